@@ -1,0 +1,107 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!--
+  English catalogue of the translation package PhraseBank.
+  Hand-written: <source> is the Russian text exactly as the program uses it,
+  <translation> its English text. All texts live in the one context
+  "PhraseBank"; other modules add their own Russian texts to this context.
+  A template keeps the placeholders of its source ("%s", "%d", "%.*f", ...),
+  in the same order. Compiled to phrasebank_en.qm at build time (lrelease)
+  and embedded in the library.
+-->
+<TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
+<context>
+    <name>PhraseBank</name>
+
+    <!-- Captions of message boxes and general words -->
+    <message><source>Подтверждение</source><translation>Confirmation</translation></message>
+    <message><source>Ошибка</source><translation>Error</translation></message>
+    <message><source>Уведомление</source><translation>Notification</translation></message>
+    <message><source>Отчеты</source><translation>Reports</translation></message>
+    <message><source>Отчет</source><translation>Report</translation></message>
+    <message><source>Выход</source><translation>Exit</translation></message>
+    <message><source>&lt;Все&gt;</source><translation>&lt;All&gt;</translation></message>
+    <message><source>В отчет</source><translation>In report</translation></message>
+    <message><source>Выберите таблицу</source><translation>Select the table</translation></message>
+
+    <!-- Console check and service messages -->
+    <message><source>Консоль</source><translation>Console</translation></message>
+    <message><source>проверьте версию</source><translation>check the version</translation></message>
+    <message><source>Версия файла: %s</source><translation>File version: %s</translation></message>
+    <message><source>Версия продукта: %s</source><translation>Product version: %s</translation></message>
+    <message><source>Необходима консоль с версией файла не ниже %s</source><translation>A console with file version %s or later is required</translation></message>
+    <message><source>Сервис %s не найден</source><translation>Service %s not found</translation></message>
+    <message><source>Сервис &quot;%s&quot;</source><translation>Service &quot;%s&quot;</translation></message>
+    <message><source>Ошибка загрузки</source><translation>Loading error</translation></message>
+    <message><source>Неизвестная ошибка</source><translation>Unknown error</translation></message>
+    <message><source>Не найден</source><translation>Not found</translation></message>
+
+    <!-- Access rights, sorting, searching -->
+    <message><source>Некорректный режим доступа</source><translation>Incorrect access mode</translation></message>
+    <message><source>Некорректные права доступа</source><translation>Incorrect access rights</translation></message>
+    <message><source>Выполните перерегистрацию сервиса</source><translation>Register the service again</translation></message>
+    <message><source>Сортировка этого набора данных невозможна</source><translation>This data set cannot be sorted</translation></message>
+    <message><source>Некорректное поле сортировки &quot;%s&quot;</source><translation>Incorrect sorting field &quot;%s&quot;</translation></message>
+    <message><source>Поиск</source><translation>Search</translation></message>
+    <message><source>Поиск данных по полю &quot;%s&quot; невозможен</source><translation>Searching by the field &quot;%s&quot; is not possible</translation></message>
+    <message><source>Не выбрано поле для поиска</source><translation>No search field is selected</translation></message>
+
+    <!-- Record commands and navigator hints -->
+    <message><source>Искать</source><translation>Find</translation></message>
+    <message><source>Сортировать</source><translation>Sort</translation></message>
+    <message><source>Фильтровать</source><translation>Filter</translation></message>
+    <message><source>На первую запись</source><translation>First record</translation></message>
+    <message><source>На предыдущую запись</source><translation>Previous record</translation></message>
+    <message><source>На следующую запись</source><translation>Next record</translation></message>
+    <message><source>На последнюю запись</source><translation>Last record</translation></message>
+    <message><source>Добавить</source><translation>Add</translation></message>
+    <message><source>Удалить</source><translation>Delete</translation></message>
+    <message><source>Изменить</source><translation>Edit</translation></message>
+    <message><source>Сохранить</source><translation>Save</translation></message>
+    <message><source>Отменить</source><translation>Cancel</translation></message>
+    <message><source>Обновить данные</source><translation>Refresh data</translation></message>
+
+    <!-- Component sources (101 to 145) -->
+    <message><source>Ошибка с сообщением: &quot;%s&quot;</source><translation>Error with the message: &quot;%s&quot;</translation></message>
+    <message><source>Несуществующий каталог</source><translation>Folder does not exist</translation></message>
+    <message><source>Создать каталог &quot;%s&quot;?</source><translation>Create the folder &quot;%s&quot;?</translation></message>
+    <message><source>Каталог &quot;%s&quot; не существует</source><translation>The folder &quot;%s&quot; does not exist</translation></message>
+    <message><source>Каталог &quot;%s&quot; не создан</source><translation>The folder &quot;%s&quot; was not created</translation></message>
+    <message><source>Проверьте корректность названия</source><translation>Check that the name is correct</translation></message>
+    <message><source>Значение должно находиться между %s и %s</source><translation>The value must be between %s and %s</translation></message>
+    <message><source>Автопечать</source><translation>Auto print</translation></message>
+    <message><source>Кол-во копий</source><translation>Copies</translation></message>
+    <message><source>Принтер</source><translation>Printer</translation></message>
+    <message><source>По текущей записи</source><translation>For the current record</translation></message>
+    <message><source>Формировать под новым именем</source><translation>Generate under a new name</translation></message>
+    <message><source>Сохранять под новым именем</source><translation>Save under a new name</translation></message>
+    <message><source>Каталог для сохранения отчетов</source><translation>Folder for saving reports</translation></message>
+    <message><source>Каталог для отправки отчетов</source><translation>Folder for sending reports</translation></message>
+    <message><source>Изменить каталог для отправки отчетов?</source><translation>Change the folder for sending reports?</translation></message>
+    <message><source>Изменение каталога отправки отчетов</source><translation>Changing the folder for sending reports</translation></message>
+    <message><source>По адресу</source><translation>To the address</translation></message>
+    <message><source>подкаталог адресата</source><translation>addressee sub-folder</translation></message>
+    <message><source>Некорректные символы</source><translation>Invalid characters</translation></message>
+    <message><source>Некорректные символы в названии</source><translation>Invalid characters in the name</translation></message>
+    <message><source>Открыть</source><translation>Open</translation></message>
+    <message><source>Создать</source><translation>Create</translation></message>
+    <message><source>Свернуть</source><translation>Collapse</translation></message>
+    <message><source>Развернуть</source><translation>Expand</translation></message>
+    <message><source>Просмотр</source><translation>Preview</translation></message>
+    <message><source>Сохранение в файл</source><translation>Saving to a file</translation></message>
+    <message><source>Отправка по почте</source><translation>Sending by e-mail</translation></message>
+    <message><source>Открыть/Создать каталог</source><translation>Open/Create folder</translation></message>
+    <message><source>Очистить</source><translation>Clear</translation></message>
+    <message><source>Выбрать</source><translation>Choose</translation></message>
+    <message><source>Выбор каталога</source><translation>Folder selection</translation></message>
+    <message><source>Выбрать каталог</source><translation>Select a folder</translation></message>
+    <message><source>Отменить выбор каталога</source><translation>Cancel the folder selection</translation></message>
+    <message><source>День</source><translation>Day</translation></message>
+    <message><source>Месяц</source><translation>Month</translation></message>
+    <message><source>Год</source><translation>Year</translation></message>
+    <message><source>Квартал</source><translation>Quarter</translation></message>
+    <message><source>Выбор каталога для отправки отчетов</source><translation>Selecting the folder for sending reports</translation></message>
+    <message><source>Выбор подкаталога адресата</source><translation>Selecting the addressee sub-folder</translation></message>
+    <message><source>Выбор каталога для сохранения отчетов</source><translation>Selecting the folder for saving reports</translation></message>
+</context>
+</TS>
