@@ -1,0 +1,116 @@
+#pragma once
+// The correction database as files of one folder.
+//
+// The host opens the main file (MainFileName()) and attaches every schema
+// listed in its table zel_schema: schema S is the file "S.sqlite" beside it,
+// attached under the name S. OpenDatabase() does exactly that.
+//
+// Stored procedures: package procedure S.PKG.PROC is the view
+// S.zel_call_PKG_PROC, its columns the parameters in declaration order (a
+// function's result first, named RESULT). A call is
+//     DELETE FROM S.zel_call_out;
+//     INSERT INTO S.zel_call_PKG_PROC (<IN parameters>) VALUES (...);
+//         (or ... DEFAULT VALUES when there is no IN parameter)
+//     SELECT name, value FROM S.zel_call_out;   -- the OUT values
+// A refused call fails the INSERT with the procedure's message and leaves
+// nothing of what it did.
+//
+// Every file is in WAL journal mode; connections made here wait on a locked
+// database for a busy timeout instead of failing at once.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+#if defined(ZELDATABASE_LIBRARY)
+#define ZELDATABASE_EXPORT Q_DECL_EXPORT
+#else
+#define ZELDATABASE_EXPORT Q_DECL_IMPORT
+#endif
+
+namespace zel::database {
+
+class ZELDATABASE_EXPORT DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const QString& message);
+    QString Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+inline constexpr int DefaultBusyTimeoutMs = 5000;
+
+// "bq.sqlite"
+ZELDATABASE_EXPORT QString MainFileName();
+// The schemas of a correction database: "krz_for53xx", "oc_57xx".
+ZELDATABASE_EXPORT QStringList SchemaNames();
+// "<schema>.sqlite"
+ZELDATABASE_EXPORT QString SchemaFileName(const QString& schema);
+
+struct CreateOptions {
+    // Remove the database files of the folder and create them anew. Without
+    // it a file that is not a database of this version is never touched.
+    bool replaceExisting = false;
+};
+
+// Creates the folder's main file and schema files. Files that already hold a
+// database of this version are kept with their data, missing ones are made;
+// any other file of those names makes it fail before anything is written.
+ZELDATABASE_EXPORT void CreateDatabase(const QString& folder, const CreateOptions& options = {});
+
+enum class DemoScale {
+    Small, // a few hundred cards, three sessions, the middle one cancelled
+    Large  // 1,000,000 cards and one session with a correction for each
+};
+
+struct DemoOptions {
+    enum class History {
+        ThreeSessions, // calculated, calculated and cancelled, calculated
+        OneSession
+    };
+    int cards = 300;
+    // Transactions per card, spread over the past year.
+    int minTransactionsPerCard = 4;
+    int maxTransactionsPerCard = 20;
+    // Gives every card one more transaction that the newest session pays, so
+    // that it holds a correction for every card.
+    bool correctionForEveryCard = false;
+    History history = History::ThreeSessions;
+    // The day the data is made relative to; a null date means today.
+    QDate today;
+    quint64 seed = 5300;
+
+    static DemoOptions ForScale(DemoScale scale);
+};
+
+struct DemoSummary {
+    qint64 users = 0;
+    qint64 acquirers = 0;
+    qint64 cards = 0;
+    qint64 transactions = 0;
+    qint64 sessions = 0;
+    qint64 corrections = 0;
+};
+
+// Fills an empty database made by CreateDatabase with demo data, in one
+// transaction: it fails without writing anything when the database already
+// holds data. The same options give the same data. The session user is set
+// to the demo user who has the right to the service (user 1).
+ZELDATABASE_EXPORT DemoSummary FillDemoData(const QString& folder, DemoScale scale);
+ZELDATABASE_EXPORT DemoSummary FillDemoData(const QString& folder, const DemoOptions& options);
+
+// Opens the folder's main file as a QSQLITE connection of the given name and
+// attaches its schemas; foreign keys on, busy timeout set.
+ZELDATABASE_EXPORT QSqlDatabase OpenDatabase(const QString& folder, const QString& connectionName,
+                                             int busyTimeoutMs = DefaultBusyTimeoutMs);
+
+// Sets the user the procedures stamp as creator or canceller; no value clears
+// it. The connection must have krz_for53xx attached (OpenDatabase).
+ZELDATABASE_EXPORT void SetSessionUser(QSqlDatabase& db, std::optional<qint64> userId);
+ZELDATABASE_EXPORT void SetSessionUser(const QString& folder, std::optional<qint64> userId);
+
+} // namespace zel::database
