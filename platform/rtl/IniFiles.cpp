@@ -1,0 +1,268 @@
+#include "platform/rtl/IniFiles.h"
+
+#include <QFile>
+
+#include <string>
+
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/SysUtils.h"
+
+// SimpleIni without its wide-character converters: we hand it UTF-8 bytes and
+// do the code page work ourselves. Debian's header keeps the template bodies
+// behind SI_IMPLEMENTATION (its libsimpleini.so instantiates only the ICU
+// wide-character flavours); this file is the one place that includes it, so
+// the implementation is compiled here and nothing needs linking.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#endif
+#include <SimpleIni.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// Blanks around section names, keys and values, as the profile API drops them.
+QString stripBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && (s.at(b) == u' ' || s.at(b) == u'\t'))
+        ++b;
+    while (e > b && (s.at(e - 1) == u' ' || s.at(e - 1) == u'\t'))
+        --e;
+    return s.mid(b, e - b);
+}
+
+QByteArray key(const QString& s)
+{
+    return stripBlanks(s).toUtf8();
+}
+
+} // namespace
+
+// CSimpleIniA is SimpleIni's case-insensitive flavour (its comparison folds
+// ASCII letters; CSimpleIniCaseA is the case-sensitive one). It holds the
+// file as UTF-8 text; the file on disk is code page 1251 (or UTF-8 with a
+// byte order mark).
+struct TIniFile::Impl {
+    QString fileName;
+    bool loaded = false;
+    QByteArray raw; // the file's bytes as last read or written
+    bool utf8 = false;
+    CSimpleIniA ini{false, false, false};
+
+    explicit Impl(const QString& name)
+        : fileName(name)
+    {
+    }
+
+    // Reads the file as it is now. A missing or unreadable file reads as an
+    // empty one: GetPrivateProfileString returns the caller's default when
+    // the file does not exist, and the system relies on it (Settings.ini and
+    // bgl.ini are opened whether or not they exist, and their keys then read
+    // their defaults).
+    void Refresh()
+    {
+        QByteArray bytes;
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (loaded && bytes == raw)
+            return;
+        Parse(bytes);
+    }
+
+    void Parse(const QByteArray& bytes)
+    {
+        raw = bytes;
+        loaded = true;
+        utf8 = bytes.startsWith(kUtf8Bom);
+        const QString text = utf8 ? QString::fromUtf8(bytes.mid(kUtf8Bom.size())) : FromCp1251(bytes);
+        const QByteArray data = text.toUtf8();
+        ini.Reset();
+        ini.SetQuotes(true); // a value in double quotes loses them
+        ini.SetSpaces(false); // "key=value", as the profile API writes
+        ini.LoadData(data.constData(), size_t(data.size()));
+    }
+
+    [[noreturn]] void WriteError() const
+    {
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
+    }
+
+    // Writes the whole file (CR LF line ends, in the file's code page) and
+    // takes back what is now on disk, so that a character the code page lacks
+    // reads as the '?' the file holds.
+    void Save()
+    {
+        std::string out;
+        if (ini.Save(out, false) < 0)
+            WriteError();
+        QString text = QString::fromUtf8(out.data(), qsizetype(out.size()));
+        // SimpleIni puts two blank lines before each section; one will do.
+        while (text.contains(QStringLiteral("\n\n\n")))
+            text.replace(QStringLiteral("\n\n\n"), QStringLiteral("\n\n"));
+        text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        const QByteArray bytes = utf8 ? kUtf8Bom + text.toUtf8() : ToCp1251(text);
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            WriteError();
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            WriteError();
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            WriteError();
+        Parse(bytes);
+    }
+
+    const char* Value(const QString& section, const QString& ident)
+    {
+        Refresh();
+        return ini.GetValue(key(section).constData(), key(ident).constData(), nullptr);
+    }
+
+    QStringList Keys(const QString& section)
+    {
+        Refresh();
+        CSimpleIniA::TNamesDepend names;
+        ini.GetAllKeys(key(section).constData(), names);
+        names.sort(CSimpleIniA::Entry::LoadOrder());
+        QStringList result;
+        for (const auto& entry : names)
+            result << QString::fromUtf8(entry.pItem);
+        return result;
+    }
+};
+
+TIniFile::TIniFile(const QString& fileName)
+    : d(std::make_unique<Impl>(fileName))
+{
+}
+
+TIniFile::~TIniFile() = default;
+
+const QString& TIniFile::FileName() const
+{
+    return d->fileName;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+{
+    const char* value = d->Value(section, ident);
+    return value ? QString::fromUtf8(value) : defaultValue;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    d->Refresh();
+    const QByteArray v = stripBlanks(value).toUtf8();
+    if (d->ini.SetValue(key(section).constData(), key(ident).constData(), v.constData()) < 0)
+        d->WriteError();
+    d->Save();
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+{
+    // StrToIntDef takes "$hex" and "0xhex" as Delphi's TIniFile does.
+    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    WriteString(section, ident, IntToStr(value));
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::SectionExists(const QString& section) const
+{
+    return !d->Keys(section).isEmpty();
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& ident) const
+{
+    return d->Value(section, ident) != nullptr;
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& ident)
+{
+    if (!d->Value(section, ident))
+        return;
+    d->ini.Delete(key(section).constData(), key(ident).constData(), false);
+    // Delphi's TIniFile.DeleteKey ignores the result of the profile call.
+    try {
+        d->Save();
+    } catch (const EIniFileException&) {
+        d->loaded = false; // the disk still has the key: read it again
+    }
+}
+
+void TIniFile::EraseSection(const QString& section)
+{
+    d->Refresh();
+    if (!d->ini.GetSection(key(section).constData()))
+        return;
+    d->ini.Delete(key(section).constData(), nullptr, false);
+    d->Save();
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const
+{
+    return d->Keys(section);
+}
+
+void TIniFile::ReadSection(const QString& section, QStringList& strings) const
+{
+    strings = ReadSection(section);
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    d->Refresh();
+    CSimpleIniA::TNamesDepend names;
+    d->ini.GetAllSections(names);
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList result;
+    for (const auto& entry : names) {
+        // Keys above the first section header belong to no section.
+        if (*entry.pItem)
+            result << QString::fromUtf8(entry.pItem);
+    }
+    return result;
+}
+
+void TIniFile::ReadSections(QStringList& strings) const
+{
+    strings = ReadSections();
+}
+
+QStringList TIniFile::ReadSectionValues(const QString& section) const
+{
+    QStringList result;
+    for (const QString& ident : d->Keys(section))
+        result << ident + u'=' + ReadString(section, ident, QString());
+    return result;
+}
+
+void TIniFile::ReadSectionValues(const QString& section, QStringList& strings) const
+{
+    strings = ReadSectionValues(section);
+}
+
+void TIniFile::UpdateFile()
+{
+}

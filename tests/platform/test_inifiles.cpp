@@ -1,0 +1,328 @@
+// TIniFile: real files in a temporary folder, checked through their raw bytes.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/IniFiles.h"
+
+namespace {
+
+QByteArray readAll(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void writeAll(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestIniFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(FDir.isValid()); }
+
+    void missingFileReadsEmpty()
+    {
+        const QString name = Path(QStringLiteral("missing.ini"));
+        TIniFile ini(name);
+        QCOMPARE(ini.FileName(), name);
+        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("def")), QStringLiteral("def"));
+        QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 7), 7);
+        QCOMPARE(ini.ReadBool(QStringLiteral("DBG_SETTINGS"), QStringLiteral("CAN"), false), false);
+        QCOMPARE(ini.ReadBool(QStringLiteral("COM_SETTINGS"), QStringLiteral("StoreSelect"), true), true);
+        QVERIFY(!ini.SectionExists(QStringLiteral("S")));
+        QVERIFY(!ini.ValueExists(QStringLiteral("S"), QStringLiteral("K")));
+        QVERIFY(ini.ReadSections().isEmpty());
+        QVERIFY(ini.ReadSection(QStringLiteral("S")).isEmpty());
+        ini.DeleteKey(QStringLiteral("S"), QStringLiteral("K"));
+        ini.EraseSection(QStringLiteral("S"));
+        ini.UpdateFile();
+        QVERIFY(!QFile::exists(name)); // reading never creates the file
+    }
+
+    void writeCreatesFileWithCrLf()
+    {
+        const QString name = Path(QStringLiteral("Settings.ini"));
+        TIniFile ini(name);
+        ini.WriteString(QStringLiteral("PROPSET"), QStringLiteral("psVal"), QStringLiteral("2,3,5"));
+        ini.WriteBool(QStringLiteral("DBG_SETTINGS"), QStringLiteral("CAN"), true);
+        ini.WriteInteger(QStringLiteral("DBG_SETTINGS"), QStringLiteral("Level"), -3);
+        const QByteArray raw = readAll(name);
+        QVERIFY(raw.contains("[PROPSET]\r\npsVal=2,3,5\r\n"));
+        QVERIFY(raw.contains("[DBG_SETTINGS]\r\nCAN=1\r\nLevel=-3\r\n"));
+        QVERIFY(raw.endsWith("\r\n"));
+        // Every line feed is part of a CR LF.
+        QCOMPARE(raw.count('\n'), raw.count("\r\n"));
+        QVERIFY(!raw.contains("\r\r"));
+        QCOMPARE(ini.ReadString(QStringLiteral("PROPSET"), QStringLiteral("psVal"), QString()), QStringLiteral("2,3,5"));
+        QCOMPARE(ini.ReadSections(), QStringList({QStringLiteral("PROPSET"), QStringLiteral("DBG_SETTINGS")}));
+        // The whole file: one blank line between sections.
+        QCOMPARE(raw, QByteArray("[PROPSET]\r\npsVal=2,3,5\r\n\r\n[DBG_SETTINGS]\r\nCAN=1\r\nLevel=-3\r\n"));
+    }
+
+    void russianValueIsCp1251()
+    {
+        const QString name = Path(QStringLiteral("ru.ini"));
+        {
+            TIniFile ini(name);
+            ini.WriteString(QStringLiteral("Main"), QStringLiteral("Caption"), QStringLiteral("Вельта (КРЖ)"));
+        }
+        const QByteArray raw = readAll(name);
+        const char value[] = "Caption=\xC2\xE5\xEB\xFC\xF2\xE0 (\xCA\xD0\xC6)\r\n";
+        QVERIFY2(raw.contains(value), raw.toHex(' ').constData());
+        QVERIFY(!raw.startsWith("\xEF\xBB\xBF"));
+        TIniFile again(name);
+        QCOMPARE(again.ReadString(QStringLiteral("main"), QStringLiteral("CAPTION"), QString()),
+                 QStringLiteral("Вельта (КРЖ)"));
+
+        // A character the code page lacks is stored, and then read, as '?'.
+        again.WriteString(QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("a\u4E2Db"));
+        QVERIFY(readAll(name).contains("Other=a?b\r\n"));
+        QCOMPARE(again.ReadString(QStringLiteral("Main"), QStringLiteral("Other"), QString()), QStringLiteral("a?b"));
+    }
+
+    void readsWindowsFile()
+    {
+        // As a Windows tool writes it: cp1251, CR LF, blanks around "=",
+        // comments, mixed case, a section name with "/".
+        const QString name = Path(QStringLiteral("ComFormGFG.INI"));
+        QByteArray bytes;
+        bytes += "; stored sort orders\r\n";
+        bytes += "[KRZ/BQ.dll/OrderBy]\r\n";
+        bytes += "fmBQMain.OraQuery1.007E=CARD_NUM DESC, ID\r\n";
+        bytes += "fmBQMain.OraQuery1.007E_def = ID \r\n";
+        bytes += "\r\n";
+        bytes += "[Texts]\r\n";
+        bytes += "Name=" + ToCp1251(QStringLiteral("Поиск данных")) + "\r\n";
+        bytes += "Quoted=\"  two blanks  \"\r\n";
+        bytes += "Inner=a   b\r\n";
+        bytes += "Empty=\r\n";
+        bytes += "[Empty section]\r\n";
+        writeAll(name, bytes);
+
+        TIniFile ini(name);
+        const QString section = QStringLiteral("KRZ/BQ.dll/OrderBy");
+        QCOMPARE(ini.ReadString(section, QStringLiteral("fmBQMain.OraQuery1.007E"), QString()),
+                 QStringLiteral("CARD_NUM DESC, ID"));
+        QCOMPARE(ini.ReadString(QStringLiteral("krz/bq.DLL/orderby"), QStringLiteral("FMBQMAIN.ORAQUERY1.007E_DEF"),
+                                QString()),
+                 QStringLiteral("ID"));
+        QCOMPARE(ini.ReadString(QStringLiteral("Texts"), QStringLiteral("Name"), QString()), QStringLiteral("Поиск данных"));
+        QCOMPARE(ini.ReadString(QStringLiteral("Texts"), QStringLiteral("Quoted"), QString()), QStringLiteral("  two blanks  "));
+        QCOMPARE(ini.ReadString(QStringLiteral("Texts"), QStringLiteral("Inner"), QString()), QStringLiteral("a   b"));
+        QCOMPARE(ini.ReadString(QStringLiteral("Texts"), QStringLiteral("Empty"), QStringLiteral("def")), QString());
+        QVERIFY(ini.ValueExists(QStringLiteral("TEXTS"), QStringLiteral("empty")));
+        QVERIFY(!ini.ValueExists(QStringLiteral("Texts"), QStringLiteral("None")));
+        QVERIFY(ini.SectionExists(section));
+        QVERIFY(ini.SectionExists(QStringLiteral("texts")));
+        QVERIFY(!ini.SectionExists(QStringLiteral("Empty section"))); // no keys: as Delphi's TIniFile
+        QVERIFY(!ini.SectionExists(QStringLiteral("KRZ")));
+        QCOMPARE(ini.ReadSections(),
+                 QStringList({section, QStringLiteral("Texts"), QStringLiteral("Empty section")}));
+        QCOMPARE(ini.ReadSection(section),
+                 QStringList({QStringLiteral("fmBQMain.OraQuery1.007E"), QStringLiteral("fmBQMain.OraQuery1.007E_def")}));
+        QCOMPARE(ini.ReadSectionValues(section),
+                 QStringList({QStringLiteral("fmBQMain.OraQuery1.007E=CARD_NUM DESC, ID"),
+                              QStringLiteral("fmBQMain.OraQuery1.007E_def=ID")}));
+        QStringList into{QStringLiteral("old")};
+        ini.ReadSection(QStringLiteral("Texts"), into);
+        QCOMPARE(into.size(), 4);
+
+        // Writing keeps the other entries and CR LF; a changed key keeps the
+        // case it has in the file.
+        ini.WriteString(QStringLiteral("krz/bq.dll/orderby"), QStringLiteral("FMBQMAIN.ORAQUERY1.007E"),
+                        QStringLiteral("ID DESC"));
+        const QByteArray raw = readAll(name);
+        QVERIFY(raw.contains("[KRZ/BQ.dll/OrderBy]\r\nfmBQMain.OraQuery1.007E=ID DESC\r\nfmBQMain.OraQuery1.007E_def=ID\r\n"));
+        QVERIFY(raw.contains("Name=" + ToCp1251(QStringLiteral("Поиск данных")) + "\r\n"));
+        QCOMPARE(raw.count('\n'), raw.count("\r\n"));
+        QVERIFY(raw.startsWith("; stored sort orders\r\n")); // comments survive
+        QCOMPARE(ini.ReadString(QStringLiteral("Texts"), QStringLiteral("Quoted"), QString()), QStringLiteral("  two blanks  "));
+
+        ini.DeleteKey(section, QStringLiteral("FMBQMAIN.ORAQUERY1.007E_DEF"));
+        QVERIFY(!ini.ValueExists(section, QStringLiteral("fmBQMain.OraQuery1.007E_def")));
+        QVERIFY(!readAll(name).contains("_def"));
+        ini.EraseSection(QStringLiteral("TEXTS"));
+        QVERIFY(!ini.SectionExists(QStringLiteral("Texts")));
+        QVERIFY(!readAll(name).contains("[Texts]"));
+        QVERIFY(ini.SectionExists(section));
+    }
+
+    void lfOnlyFileIsRead()
+    {
+        const QString name = Path(QStringLiteral("lf.ini"));
+        writeAll(name, "[A]\nx=1\n[B]\ny=2");
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 1);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("B"), QStringLiteral("y"), 0), 2);
+        ini.WriteInteger(QStringLiteral("B"), QStringLiteral("z"), 3);
+        const QByteArray raw = readAll(name);
+        QCOMPARE(raw.count('\n'), raw.count("\r\n"));
+    }
+
+    void utf8BomFile()
+    {
+        const QString name = Path(QStringLiteral("utf8.ini"));
+        writeAll(name, QByteArray("\xEF\xBB\xBF[Main]\r\nCaption=") + QStringLiteral("Вельта").toUtf8() + "\r\n");
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadString(QStringLiteral("Main"), QStringLiteral("Caption"), QString()), QStringLiteral("Вельта"));
+        ini.WriteString(QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Ёж"));
+        const QByteArray raw = readAll(name);
+        QVERIFY(raw.startsWith("\xEF\xBB\xBF[Main]\r\n"));
+        QVERIFY(raw.contains(QByteArray("Other=") + QStringLiteral("Ёж").toUtf8() + "\r\n"));
+        QCOMPARE(ini.ReadString(QStringLiteral("Main"), QStringLiteral("Caption"), QString()), QStringLiteral("Вельта"));
+    }
+
+    void readBool_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("whenDefaultFalse");
+        QTest::addColumn<bool>("whenDefaultTrue");
+        QTest::newRow("1") << QByteArray("CAN=1") << true << true;
+        QTest::newRow("0") << QByteArray("CAN=0") << false << false;
+        QTest::newRow("-1") << QByteArray("CAN=-1") << true << true;
+        QTest::newRow("2") << QByteArray("CAN=2") << true << true;
+        QTest::newRow("$10") << QByteArray("CAN=$10") << true << true;
+        QTest::newRow("blanks around 0") << QByteArray("CAN =  0  ") << false << false;
+        QTest::newRow("true") << QByteArray("CAN=true") << false << true;
+        QTest::newRow("false") << QByteArray("CAN=false") << false << true;
+        QTest::newRow("empty") << QByteArray("CAN=") << false << true;
+        QTest::newRow("missing") << QByteArray("OTHER=1") << false << true;
+    }
+
+    void readBool()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, whenDefaultFalse);
+        QFETCH(bool, whenDefaultTrue);
+        const QString name = Path(QStringLiteral("bool.ini"));
+        writeAll(name, "[DBG_SETTINGS]\r\n" + line + "\r\n");
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadBool(QStringLiteral("DBG_SETTINGS"), QStringLiteral("CAN"), false), whenDefaultFalse);
+        QCOMPARE(ini.ReadBool(QStringLiteral("dbg_settings"), QStringLiteral("can"), true), whenDefaultTrue);
+    }
+
+    void readInteger_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << QByteArray("42") << 42;
+        QTest::newRow("negative") << QByteArray("-42") << -42;
+        QTest::newRow("$hex") << QByteArray("$7E") << 126;
+        QTest::newRow("0x hex") << QByteArray("0x7E") << 126;
+        QTest::newRow("text") << QByteArray("abc") << -1;
+        QTest::newRow("number and text") << QByteArray("12abc") << -1;
+        QTest::newRow("float") << QByteArray("1.5") << -1;
+        QTest::newRow("empty") << QByteArray("") << -1;
+        QTest::newRow("overflow") << QByteArray("99999999999") << -1;
+    }
+
+    void readInteger()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, expected);
+        const QString name = Path(QStringLiteral("int.ini"));
+        writeAll(name, "[S]\r\nK=" + value + "\r\n");
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), -1), expected);
+    }
+
+    void writeBoolAndValues()
+    {
+        const QString name = Path(QStringLiteral("wb.ini"));
+        TIniFile ini(name);
+        ini.WriteBool(QStringLiteral("S"), QStringLiteral("On"), true);
+        ini.WriteBool(QStringLiteral("S"), QStringLiteral("Off"), false);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("Padded"), QStringLiteral("  a  b  "));
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("Empty"), QString());
+        QCOMPARE(readAll(name), QByteArray("[S]\r\nOn=1\r\nOff=0\r\nPadded=a  b\r\nEmpty=\r\n"));
+        QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("On"), false), true);
+        QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("Off"), true), false);
+        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("Padded"), QString()), QStringLiteral("a  b"));
+    }
+
+    void writeThroughSeenAtOnce()
+    {
+        const QString name = Path(QStringLiteral("shared.ini"));
+        TIniFile first(name);
+        TIniFile second(name);
+        QCOMPARE(second.ReadBool(QStringLiteral("COM_SETTINGS"), QStringLiteral("StoreSelect"), true), true);
+        first.WriteBool(QStringLiteral("COM_SETTINGS"), QStringLiteral("StoreSelect"), false);
+        // No flush, no new object: the second one sees the value at once.
+        QCOMPARE(second.ReadBool(QStringLiteral("COM_SETTINGS"), QStringLiteral("StoreSelect"), true), false);
+        second.WriteString(QStringLiteral("COM_SETTINGS"), QStringLiteral("Other"), QStringLiteral("x"));
+        QCOMPARE(first.ReadString(QStringLiteral("COM_SETTINGS"), QStringLiteral("Other"), QString()), QStringLiteral("x"));
+        // The first object's next write keeps the second one's key.
+        first.WriteString(QStringLiteral("COM_SETTINGS"), QStringLiteral("Third"), QStringLiteral("y"));
+        QCOMPARE(readAll(name), QByteArray("[COM_SETTINGS]\r\nStoreSelect=0\r\nOther=x\r\nThird=y\r\n"));
+
+        // An edit of the file by another program is seen at once too.
+        writeAll(name, "[COM_SETTINGS]\r\nStoreSelect=1\r\n");
+        QCOMPARE(first.ReadBool(QStringLiteral("COM_SETTINGS"), QStringLiteral("StoreSelect"), false), true);
+        QVERIFY(!first.ValueExists(QStringLiteral("COM_SETTINGS"), QStringLiteral("Other")));
+        // ... and so is its removal.
+        QVERIFY(QFile::remove(name));
+        QCOMPARE(first.ReadBool(QStringLiteral("COM_SETTINGS"), QStringLiteral("StoreSelect"), false), false);
+    }
+
+    void unwritableFileRaises_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("folder missing") << Path(QStringLiteral("no/such/folder/Settings.ini"));
+        QTest::newRow("name is a folder") << FDir.path();
+    }
+
+    void unwritableFileRaises()
+    {
+        QFETCH(QString, name);
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")), QStringLiteral("d"));
+        try {
+            ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+            QFAIL("no exception");
+        } catch (const EIniFileException& e) {
+            QCOMPARE(e.Message(), QStringLiteral("Unable to write to ") + name);
+        }
+        QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 1));
+        QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteBool(QStringLiteral("S"), QStringLiteral("K"), true));
+        // Delphi's DeleteKey does not report a failed write.
+        ini.DeleteKey(QStringLiteral("S"), QStringLiteral("K"));
+    }
+
+    void readOnlyFileRaises()
+    {
+        const QString name = Path(QStringLiteral("readonly.ini"));
+        writeAll(name, "[S]\r\nK=1\r\n");
+        QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QFile probe(name);
+        if (probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            probe.close();
+            QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QSKIP("running with rights that ignore file permissions");
+        }
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0), 1);
+        QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 2));
+        QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.EraseSection(QStringLiteral("S")));
+        QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 0), 1);
+        QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFiles)
+#include "test_inifiles.moc"
