@@ -1,8 +1,13 @@
 #include "platform/vcl/Controls.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 
 WORD VirtualKeyOf(int qtKey)
 {
@@ -34,6 +39,18 @@ WORD VirtualKeyOf(int qtKey)
     case Qt::Key_Delete: return VK_DELETE;
     default: return 0;
     }
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    TShiftState shift;
+    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+    if (modifiers & Qt::AltModifier) shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    if (buttons & Qt::LeftButton) shift |= ssLeft;
+    if (buttons & Qt::RightButton) shift |= ssRight;
+    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+    return shift;
 }
 
 TControl::TControl(TComponent* AOwner)
@@ -84,7 +101,36 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 void TControl::WndProc(TMessage& message)
 {
     if (message.Event) {
-        message.Result = DefaultQtEvent(message.Event) ? 1 : 0;
+        QEvent* event = message.Event;
+        if (event->type() == QEvent::ContextMenu) {
+            // The control's own pop-up menu; without one the widget's own
+            // handling decides, and an unhandled click goes on to the parent.
+            TPopupMenu* menu = PopupMenu();
+            if (menu && menu->AutoPopup()) {
+                const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+                menu->SetPopupComponent(this);
+                GuardEvent([&] { menu->Popup(at.x(), at.y()); });
+                event->accept();
+                message.Result = 1;
+                return;
+            }
+        }
+        message.Result = DefaultQtEvent(event) ? 1 : 0;
+        switch (event->type()) {
+        case QEvent::Resize:
+            AlignChildControls(AsWidget());
+            break;
+        case QEvent::ChildRemoved:
+            AlignChildControls(AsWidget());
+            break;
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            if (FAlign != alNone)
+                Realign();
+            break;
+        default:
+            break;
+        }
         return;
     }
     switch (message.Msg) {
@@ -147,7 +193,14 @@ void TControl::SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); 
 void TControl::SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    AsWidget()->setGeometry(left, top, width, height);
+    QWidget* widget = AsWidget();
+    const QSize oldSize = widget->size();
+    widget->setGeometry(left, top, width, height);
+    // Set by the program: anchors count from here; an aligned control makes
+    // its parent lay out again; a hidden container gets no resize event.
+    Realign();
+    if (widget->size() != oldSize)
+        AlignChildControls(widget);
 }
 int TControl::ClientWidth() const { return AsWidget()->contentsRect().width(); }
 int TControl::ClientHeight() const { return AsWidget()->contentsRect().height(); }
@@ -158,10 +211,35 @@ void TControl::SetAlign(TAlign align)
     Realign();
 }
 
+void TControl::SetAnchors(TAnchors anchors)
+{
+    FAnchors = anchors;
+    Realign();
+}
+
 void TControl::Realign()
 {
-    // Aligned children are laid out by their parent's layout; the forms set
-    // that up (see Forms.cpp). Nothing to do for a free-standing control.
+    QWidget* widget = AsWidget();
+    QWidget* parent = widget->parentWidget();
+    if (!parent || widget->isWindow()) {
+        AnchorRules.Valid = false;
+        return;
+    }
+    AnchorRules.Bounds = widget->geometry();
+    AnchorRules.ParentSize = parent->contentsRect().size();
+    AnchorRules.Valid = true;
+    if (FAlign != alNone)
+        AlignChildControls(parent, this);
+}
+
+TPopupMenu* TControl::PopupMenu() const
+{
+    return dynamic_cast<TPopupMenu*>(FPopupMenu.data());
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu)
+{
+    FPopupMenu = menu;
 }
 
 void TControl::SetColor(TColor color)
@@ -219,6 +297,178 @@ bool TControl::RouteQtEvent(QEvent* event)
     WindowProc(message);
     // A message that a hook kept to itself counts as handled.
     return message.Result != 0 || event->isAccepted();
+}
+
+void TWinControl::WndProc(TMessage& message)
+{
+    if (message.Event) {
+        switch (message.Msg) {
+        case WM_KEYDOWN:
+            KeyDownMessage(message);
+            return;
+        case WM_CHAR:
+            CharMessage(message);
+            return;
+        case WM_KEYUP:
+            if (HasKeyFocus()) {
+                auto* event = static_cast<QKeyEvent*>(message.Event);
+                WORD key = static_cast<WORD>(message.WParam);
+                if (key) {
+                    GuardEvent([&] { KeyUp(key, ShiftStateOf(event->modifiers())); });
+                    if (key == 0) {
+                        event->accept();
+                        message.Result = 1;
+                        return;
+                    }
+                }
+            }
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            // Focus moving between controls, not a menu or another window
+            // taking it for a while.
+            TControl::WndProc(message);
+            const auto reason = static_cast<QFocusEvent*>(message.Event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                Perform(message.Msg == WM_SETFOCUS ? CM_ENTER : CM_EXIT, 0, 0);
+            return;
+        }
+        default:
+            break;
+        }
+        TControl::WndProc(message);
+        return;
+    }
+    switch (message.Msg) {
+    case CM_ENTER:
+        GuardEvent([this] { DoEnter(); });
+        return;
+    case CM_EXIT:
+        GuardEvent([this] { DoExit(); });
+        return;
+    case CM_DIALOGKEY:
+        // Offered to every control inside until one takes it (buttons with
+        // Default or Cancel set).
+        for (QObject* child : AsWidget()->children()) {
+            auto* control = dynamic_cast<TWinControl*>(child);
+            if (!control || control->HasState(csDestroying) || !control->AsWidget()->isVisible())
+                continue;
+            if (control->Perform(CM_DIALOGKEY, message.WParam, message.LParam) != 0) {
+                message.Result = 1;
+                return;
+            }
+        }
+        return;
+    default:
+        TControl::WndProc(message);
+        return;
+    }
+}
+
+bool TWinControl::HasKeyFocus() const
+{
+    // Keys that a child left alone travel on to its containers; only the
+    // control with the focus (or the one inside which Qt has it) fires them.
+    return ControlOf(QApplication::focusWidget()) == this || QApplication::focusWidget() == nullptr;
+}
+
+void TWinControl::KeyDownMessage(TMessage& message)
+{
+    auto* event = static_cast<QKeyEvent*>(message.Event);
+    const TShiftState shift = ShiftStateOf(event->modifiers());
+    if (HasKeyFocus()) {
+        WORD key = static_cast<WORD>(message.WParam);
+        if (key)
+            GuardEvent([&] { KeyDown(key, shift); });
+        if (message.WParam && key == 0) {
+            event->accept();
+            message.Result = 1;
+            return;
+        }
+        // A key that makes a character travels on as WM_CHAR, which gives the
+        // event to the widget (or keeps it, when OnKeyPress swallows it).
+        const QString text = event->text();
+        if (text.size() == 1 && (text[0].isPrint() || text[0] == u'\b' || text[0] == u'\r' || text[0] == u'\x1b')) {
+            TMessage charMessage;
+            charMessage.Msg = WM_CHAR;
+            charMessage.WParam = text[0].unicode();
+            charMessage.Event = event;
+            WindowProc(charMessage);
+            message.Result = charMessage.Result;
+            return;
+        }
+    }
+    message.Result = DefaultQtEvent(event) ? 1 : 0;
+    // Enter and Esc that nobody took: the window offers them to its default
+    // and cancel buttons.
+    const WORD vk = static_cast<WORD>(message.WParam);
+    if (!event->isAccepted() && (vk == VK_RETURN || vk == VK_ESCAPE) && shift == TShiftState()
+        && AsWidget()->isWindow()) {
+        if (Perform(CM_DIALOGKEY, vk, 0) != 0) {
+            event->accept();
+            message.Result = 1;
+        }
+    }
+}
+
+void TWinControl::CharMessage(TMessage& message)
+{
+    auto* event = static_cast<QKeyEvent*>(message.Event);
+    QChar key(static_cast<char16_t>(message.WParam));
+    if (key.unicode())
+        GuardEvent([&] { KeyPress(key); });
+    if (key.unicode() == 0) {
+        event->accept();
+        message.Result = 1;
+        return;
+    }
+    if (key.unicode() != message.WParam) {
+        // The handler changed the character: the widget gets the new one.
+        QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(key), event->isAutoRepeat(),
+                          static_cast<quint16>(event->count()));
+        message.Result = DefaultQtEvent(&changed) ? 1 : 0;
+        event->setAccepted(changed.isAccepted());
+        return;
+    }
+    message.Result = DefaultQtEvent(event) ? 1 : 0;
+    const WORD vk = VirtualKeyOf(event->key());
+    if (!event->isAccepted() && (vk == VK_RETURN || vk == VK_ESCAPE) && event->modifiers() == Qt::NoModifier
+        && AsWidget()->isWindow()) {
+        if (Perform(CM_DIALOGKEY, vk, 0) != 0) {
+            event->accept();
+            message.Result = 1;
+        }
+    }
+}
+
+void TWinControl::KeyDown(WORD& key, TShiftState shift)
+{
+    if (OnKeyDown.Assigned())
+        OnKeyDown(AsWidget(), key, shift);
+}
+
+void TWinControl::KeyUp(WORD& key, TShiftState shift)
+{
+    if (OnKeyUp.Assigned())
+        OnKeyUp(AsWidget(), key, shift);
+}
+
+void TWinControl::KeyPress(QChar& key)
+{
+    if (OnKeyPress.Assigned())
+        OnKeyPress(AsWidget(), key);
+}
+
+void TWinControl::DoEnter()
+{
+    if (OnEnter.Assigned())
+        OnEnter(AsWidget());
+}
+
+void TWinControl::DoExit()
+{
+    if (OnExit.Assigned())
+        OnExit(AsWidget());
 }
 
 int TWinControl::ControlCount() const

@@ -16,6 +16,9 @@
 // done; a message it does not pass on never reaches the widget. Texts set
 // through SetText travel as WM_SETTEXT through the same chain, so a hook can
 // change them on the way.
+#include <QFlags>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -23,9 +26,40 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/windows/Messages.h"
 
+class TControl;
 class TWinControl;
+class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+// The edges of its parent that a control that is not aligned keeps its
+// distance to when the parent is resized.
+enum TAnchorKind : unsigned { akLeft = 0x1, akTop = 0x2, akRight = 0x4, akBottom = 0x8 };
+Q_DECLARE_FLAGS(TAnchors, TAnchorKind)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TAnchors)
+
+// Keys and mouse buttons held down with a key or mouse event.
+enum TShiftStateFlag : unsigned {
+    ssShift = 0x01, ssAlt = 0x02, ssCtrl = 0x04, ssLeft = 0x08, ssRight = 0x10, ssMiddle = 0x20, ssDouble = 0x40,
+};
+Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
+
+// Key events: a handler that sets Key to 0 keeps the key from the control.
+using TKeyEvent = TEvent<QObject*, WORD&, TShiftState>;
+using TKeyPressEvent = TEvent<QObject*, QChar&>;
+
+// The component library's notifications used between controls.
+constexpr UINT CM_DIALOGKEY = CM_BASE + 5; // Enter or Esc not taken by the focused control
+constexpr UINT CM_ENTER = CM_BASE + 10;
+constexpr UINT CM_EXIT = CM_BASE + 11;
+
+// Lays out the aligned and anchored child controls of a container widget
+// (Align.cpp); controls call it when their alignment, bounds or visibility
+// change (naming themselves as changed: they go first among equals) and
+// containers when they are resized.
+void AlignChildControls(QWidget* container, TControl* changed = nullptr);
 
 // Windows virtual-key codes of a Qt key (0 when it has none).
 WORD VirtualKeyOf(int qtKey);
@@ -89,6 +123,22 @@ public:
 
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign align);
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors anchors);
+    // Where the control stood, and the size of its parent's client area, when
+    // its bounds were last set by the program; anchored controls keep their
+    // distances from that when the parent is resized (Align.cpp).
+    struct TAnchorRules {
+        QRect Bounds;
+        QSize ParentSize;
+        bool Valid = false;
+    };
+    TAnchorRules AnchorRules;
+
+    // The pop-up menu shown on a right click (Menus.h); a control without one
+    // leaves the click to its container.
+    TPopupMenu* PopupMenu() const;
+    void SetPopupMenu(TPopupMenu* menu);
 
     TColor Color() const { return FColor; }
     void SetColor(TColor color);
@@ -113,6 +163,8 @@ private:
     QString FHint;
     bool FShowHint = false;
     TAlign FAlign = alNone;
+    TAnchors FAnchors = TAnchors(akLeft | akTop);
+    QPointer<QObject> FPopupMenu;
     TColor FColor = clDefault;
 };
 
@@ -127,6 +179,29 @@ public:
     bool CanFocus() const;
     void SetFocus();
     bool Focused() const;
+
+    // Keys reach these from WM_KEYDOWN, WM_CHAR and WM_KEYUP in WndProc, so a
+    // hooked window procedure sees them first; only the control that has the
+    // focus fires them. Focus moves inside the form fire OnEnter and OnExit.
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    virtual void KeyDown(WORD& key, TShiftState shift);
+    virtual void KeyUp(WORD& key, TShiftState shift);
+    virtual void KeyPress(QChar& key);
+    virtual void DoEnter();
+    virtual void DoExit();
+
+private:
+    bool HasKeyFocus() const;
+    void KeyDownMessage(TMessage& message);
+    void CharMessage(TMessage& message);
 };
 
 // Binds a Qt widget class to a control mix-in.
@@ -142,7 +217,14 @@ public:
     bool DefaultQtEvent(QEvent* event) override { return QtBase::event(event); }
 
 protected:
-    bool event(QEvent* event) override { return this->RouteQtEvent(event); }
+    bool event(QEvent* event) override
+    {
+        // While the component part is being torn down (an owner freeing what
+        // it owns) the window procedure is gone; Qt's own handling remains.
+        if (this->HasState(csDestroying))
+            return QtBase::event(event);
+        return this->RouteQtEvent(event);
+    }
 };
 
 // The control behind a widget (itself or its nearest control ancestor).

@@ -233,6 +233,8 @@ void TCustomForm::SetBorderStyle(TBorderStyle style)
 void TCustomForm::SetClientSize(int width, int height)
 {
     AsWidget()->resize(width, height);
+    // A form not shown yet gets no resize event: lay out its controls now.
+    AlignChildControls(AsWidget());
 }
 
 TWinControl* TCustomForm::ActiveControl() const
@@ -328,6 +330,24 @@ void TApplication::ScheduleFree(TCustomForm* form)
 QString TApplication::ExeName() const
 {
     return QCoreApplication::applicationFilePath();
+}
+
+void TApplication::HandleException(const std::exception& error)
+{
+    if (dynamic_cast<const EAbort*>(&error))
+        return;
+    QString title = FTitle;
+    if (title.isEmpty())
+        title = QCoreApplication::applicationName();
+    MessageBox(ActiveFormHandle(), ExceptionMessage(error), title, MB_OK | MB_ICONERROR);
+}
+
+TCustomForm* GetParentForm(TControl* control)
+{
+    if (!control)
+        return nullptr;
+    QWidget* window = control->AsWidget()->window();
+    return dynamic_cast<TCustomForm*>(ControlOf(window));
 }
 
 TApplication* Application()

@@ -96,7 +96,12 @@ class TForm : public TQtControl<QWidget, TCustomForm> {
     Q_PROPERTY(qint32 Tag READ Tag WRITE SetTag)
 public:
     explicit TForm(TComponent* AOwner);
+    // Without it the class reference would carry the inherited "TCustomForm".
+    static constexpr const char* ZelClassName = "TForm";
 };
+
+// The form that contains a control (the control itself when it is one), or nullptr.
+TCustomForm* GetParentForm(TControl* control);
 
 // The application object: one per process, shared by the host and the
 // modules it loads (they use the same platform library).
@@ -129,6 +134,11 @@ public:
 
     QString ExeName() const;
 
+    // What happens to an exception that leaves an event handler run from
+    // the event loop: EAbort is silent, any other is shown in an error box
+    // captioned with the title.
+    void HandleException(const std::exception& error);
+
 private:
     HWND FHandle = 0;
     TCustomForm* FMainForm = nullptr;
@@ -138,3 +148,15 @@ private:
 
 // The process's application object, made on first use.
 TApplication* Application();
+
+// Runs an event handler from inside Qt's event handling, where no exception
+// may pass: one that comes out goes to the application's HandleException.
+template <class F>
+void GuardEvent(F&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        Application()->HandleException(error);
+    }
+}

@@ -1,0 +1,316 @@
+// What a hooked window procedure sees of the controls: texts as WM_SETTEXT,
+// list items as CB_/LB_ADDSTRING and INSERTSTRING, keys before the control's
+// key events, and the viewport mouse of scroll areas.
+#include <QtTest>
+
+#include "platform/vcl/DxEditors.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+// A translating hook as the language component installs one: it keeps the
+// old procedure, points the message at its own translated string (valid
+// until the old procedure returns) and puts the old procedure back.
+class TTranslateHook {
+public:
+    explicit TTranslateHook(TControl* control) : FControl(control)
+    {
+        FOld = control->WindowProc;
+        control->WindowProc = MethodOf(this, &TTranslateHook::Hook);
+    }
+    ~TTranslateHook() { FControl->WindowProc = FOld; }
+
+    void Hook(TMessage& message)
+    {
+        switch (message.Msg) {
+        case WM_SETTEXT:
+        case CB_ADDSTRING:
+        case CB_INSERTSTRING:
+        case LB_ADDSTRING:
+        case LB_INSERTSTRING: {
+            Seen.append(message.Msg);
+            const QString original = *reinterpret_cast<const QString*>(message.LParam);
+            QString translated = Dictionary().value(original, QLatin1Char('?') + original);
+            message.LParam = reinterpret_cast<LPARAM>(&translated);
+            FOld(message);
+            return;
+        }
+        case WM_KEYDOWN:
+        case WM_CHAR:
+            Seen.append(message.Msg);
+            break;
+        default:
+            break;
+        }
+        FOld(message);
+    }
+
+    static const QHash<QString, QString>& Dictionary()
+    {
+        static const QHash<QString, QString> words = {
+            { "Сессии", "Sessions" }, { "Настройки", "Settings" }, { " Период ", " Period " },
+            { "Неотмененные", "Not cancelled" }, { "Отмененные", "Cancelled" }, { "Все", "All" },
+        };
+        return words;
+    }
+
+    QList<UINT> Seen;
+
+private:
+    TControl* FControl;
+    TWndMethod FOld;
+};
+
+} // namespace
+
+class TestCtrlMessages : public QObject {
+    Q_OBJECT
+private slots:
+    void captionsTravelAsSetText()
+    {
+        TForm* form = Construct<TForm>(nullptr);
+        auto* label = new TLabel(form);
+        label->SetParent(form);
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        auto* group = new TGroupBox(form);
+        group->SetParent(form);
+        auto* panel = new TPanel(form);
+        panel->SetParent(form);
+        {
+            TTranslateHook l(label), b(button), g(group), p(panel);
+            label->SetCaption(QStringLiteral("Сессии"));
+            button->SetCaption(QStringLiteral("Настройки"));
+            group->SetCaption(QStringLiteral(" Период "));
+            // The language component re-sends the current text itself.
+            QString text = QStringLiteral("Все");
+            panel->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text));
+            QCOMPARE(l.Seen, QList<UINT> { WM_SETTEXT });
+            QCOMPARE(b.Seen, QList<UINT> { WM_SETTEXT });
+            QCOMPARE(g.Seen, QList<UINT> { WM_SETTEXT });
+        }
+        QCOMPARE(label->Caption(), QStringLiteral("Sessions"));
+        QCOMPARE(label->text(), QStringLiteral("Sessions"));
+        QCOMPARE(button->text(), QStringLiteral("Settings"));
+        QCOMPARE(group->title(), QStringLiteral(" Period "));
+        QCOMPARE(panel->Caption(), QStringLiteral("All"));
+        // Hook gone: texts pass unchanged; published names find them too.
+        QVERIFY(label->SetPropValue("Caption", QStringLiteral("Сессии")));
+        QCOMPARE(label->GetPropValue("Caption").toString(), QStringLiteral("Сессии"));
+        form->Free();
+    }
+
+    void comboItemsTravelAsMessagesAndKeepTheSelection()
+    {
+        TForm* form = Construct<TForm>(nullptr);
+        auto* combo = new TComboBox(form);
+        combo->SetParent(form);
+        combo->SetStyle(csDropDownList);
+        auto* hook = new TTranslateHook(combo);
+        combo->Items()->Add(QStringLiteral("Неотмененные"));
+        combo->Items()->Add(QStringLiteral("Все"));
+        combo->Items()->Insert(1, QStringLiteral("Отмененные"));
+        QCOMPARE(hook->Seen, (QList<UINT> { CB_ADDSTRING, CB_ADDSTRING, CB_INSERTSTRING }));
+        QCOMPARE(combo->Items()->ToStringList(), (QStringList { "Not cancelled", "Cancelled", "All" }));
+        QCOMPARE(combo->ItemIndex(), -1); // adding items selects nothing
+        combo->SetItemIndex(1);
+        // Each item re-assigned to its own place, as a translation pass does.
+        for (int i = 0; i < combo->Items()->Count(); ++i)
+            combo->Items()->Put(i, combo->Items()->Get(i));
+        QCOMPARE(combo->ItemIndex(), 1);
+        QCOMPARE(combo->Items()->Get(0), QStringLiteral("?Not cancelled"));
+        QCOMPARE(combo->Text(), QStringLiteral("?Cancelled"));
+        delete hook;
+        form->Free();
+    }
+
+    void comboChangeFiresForTheUserOnly()
+    {
+        TForm* form = Construct<TForm>(nullptr);
+        auto* combo = new TComboBox(form);
+        combo->SetParent(form);
+        combo->SetStyle(csDropDownList);
+        combo->Items()->SetCommaText(QStringLiteral("a,b,c"));
+        int changes = 0;
+        combo->OnChange = TNotifyEvent::FromCallable(nullptr, [&](QObject*) { ++changes; });
+        combo->SetItemIndex(0);
+        QCOMPARE(changes, 0);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->ItemIndex(), 1);
+        QCOMPARE(changes, 1);
+        form->Free();
+    }
+
+    void listItemsTravelAsMessages()
+    {
+        TForm* form = Construct<TForm>(nullptr);
+        auto* list = new TListBox(form);
+        list->SetParent(form);
+        auto* checks = new TCheckListBox(form);
+        checks->SetParent(form);
+        {
+            TTranslateHook a(list), b(checks);
+            list->Items()->Add(QStringLiteral("Все"));
+            list->Items()->Insert(0, QStringLiteral("Сессии"));
+            checks->Items()->Add(QStringLiteral("Все"));
+            QCOMPARE(a.Seen, (QList<UINT> { LB_ADDSTRING, LB_INSERTSTRING }));
+            QCOMPARE(b.Seen, QList<UINT> { LB_ADDSTRING });
+        }
+        QCOMPARE(list->Items()->ToStringList(), (QStringList { "Sessions", "All" }));
+        checks->SetChecked(0, true);
+        checks->Items()->Put(0, QStringLiteral("Alles"));
+        QVERIFY(checks->Checked(0)); // the mark stays with a re-assigned item
+        QCOMPARE(checks->GetPropValue("Items").value<TStrings*>()->Get(0), QStringLiteral("Alles"));
+        form->Free();
+    }
+
+    void memoLinesAreAViewOfTheText()
+    {
+        TForm* form = Construct<TForm>(nullptr);
+        auto* memo = new TMemo(form);
+        memo->SetParent(form);
+        TStrings* lines = memo->Lines();
+        QCOMPARE(lines->Count(), 0);
+        lines->Add(QStringLiteral("one"));
+        lines->Add(QStringLiteral("two"));
+        lines->Insert(1, QStringLiteral("half"));
+        QCOMPARE(lines->ToStringList(), (QStringList { "one", "half", "two" }));
+        QCOMPARE(memo->Text(), QStringLiteral("one\r\nhalf\r\ntwo\r\n"));
+        lines->Delete(0);
+        lines->Put(1, QStringLiteral("три"));
+        QCOMPARE(lines->Text(), QStringLiteral("half\r\nтри\r\n"));
+        {
+            TTranslateHook hook(memo);
+            lines->SetText(QStringLiteral("Все"));
+            QCOMPARE(hook.Seen, QList<UINT> { WM_SETTEXT });
+        }
+        QCOMPARE(lines->ToStringList(), QStringList { "All" });
+        QVERIFY(memo->HasProperty("Lines"));
+        form->Free();
+    }
+
+    void keysReachTheHookFirstAndHandlersMaySwallowThem()
+    {
+        TForm* form = Construct<TForm>(nullptr);
+        auto* edit = new TEdit(form);
+        edit->SetParent(form);
+        // Digits, backspace and "." pass, as the settings dialog's handler does.
+        edit->OnKeyPress = TKeyPressEvent::FromCallable(nullptr, [](QObject*, QChar& key) {
+            if (!key.isDigit() && key != u'\b' && key != u'.' && key != u'\r' && key != u'\t')
+                key = QChar();
+        });
+        QList<WORD> downs;
+        edit->OnKeyDown = TKeyEvent::FromCallable(nullptr, [&](QObject*, WORD& key, TShiftState shift) {
+            downs.append(key);
+            if (key == VK_DELETE && shift == TShiftState())
+                key = 0; // Delete is kept from the edit
+        });
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        edit->SetFocus();
+        {
+            TTranslateHook hook(edit);
+            QTest::keyClicks(edit, QStringLiteral("1a2.x"));
+            QCOMPARE(hook.Seen.mid(0, 2), (QList<UINT> { WM_KEYDOWN, WM_CHAR }));
+        }
+        QCOMPARE(edit->Text(), QStringLiteral("12."));
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->Text(), QStringLiteral("12."));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->Text(), QStringLiteral("12"));
+        QVERIFY(downs.contains(VK_DELETE));
+        QVERIFY(downs.contains(WORD('A')));
+        form->Free();
+    }
+
+    void maxLengthLimitsTypingNotTheProgram()
+    {
+        TForm* form = Construct<TForm>(nullptr);
+        auto* edit = new TEdit(form);
+        edit->SetParent(form);
+        edit->SetMaxLength(2);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        edit->SetFocus();
+        QTest::keyClicks(edit, QStringLiteral("123"));
+        QCOMPARE(edit->Text(), QStringLiteral("12"));
+        edit->SetText(QStringLiteral("45678"));
+        QCOMPARE(edit->Text(), QStringLiteral("45678"));
+        form->Free();
+    }
+
+    void viewportMouseOfScrollAreasTravelsTheChain()
+    {
+        TForm* form = Construct<TForm>(nullptr);
+        auto* memo = new TMemo(form);
+        memo->SetParent(form);
+        memo->SetBounds(0, 0, 200, 100);
+        auto* list = new TListBox(form);
+        list->SetParent(form);
+        list->SetBounds(0, 100, 200, 100);
+        list->Items()->SetCommaText(QStringLiteral("a,b,c"));
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+
+        QList<UINT> seen;
+        TWndMethod old = list->WindowProc;
+        list->WindowProc = TWndMethod::FromCallable(nullptr, [&](TMessage& message) {
+            if (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_MOUSEWHEEL) {
+                seen.append(message.Msg);
+                message.Result = 1; // kept: the list never sees it
+                return;
+            }
+            old(message);
+        });
+        const QRect second = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(seen, QList<UINT> { WM_LBUTTONDOWN });
+        QCOMPARE(list->ItemIndex(), -1);
+        list->WindowProc = old;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(list->ItemIndex(), 1);
+        form->Free();
+    }
+
+    void devExpressCheckBoxKeepsItsCaptionOnItsProperties()
+    {
+        TcxCheckBox box(nullptr);
+        QVERIFY(!box.HasProperty("Caption"));
+        QVERIFY(box.HasProperty("Hint"));
+        auto* properties = box.GetPropValue("Properties").value<TcxCheckBoxProperties*>();
+        QVERIFY(properties);
+        properties->setProperty("Caption", QStringLiteral("Все"));
+        QCOMPARE(box.text(), QStringLiteral("Все"));
+        QVERIFY(Is<TCustomControl>(&box));
+        QVERIFY(!Is<TButtonControl>(&box));
+    }
+
+    void classChainAnswersInheritsFrom()
+    {
+        TMemo memo(nullptr);
+        TComboBox combo(nullptr);
+        TCheckListBox checks(nullptr);
+        TLabel label(nullptr);
+        QVERIFY(Is<TCustomEdit>(&memo));
+        QVERIFY(Is<TCustomMemo>(&memo));
+        QVERIFY(!Is<TCustomEdit>(&combo)); // a list control, as on the platform
+        QVERIFY(Is<TCustomListControl>(&combo));
+        QVERIFY(Is<TCustomListBox>(&checks));
+        QVERIFY(!Is<TListBox>(&checks));
+        QVERIFY(!Is<TWinControl>(&label));
+        QCOMPARE(ClassOf<TCheckListBox>()->Name, QStringLiteral("TCheckListBox"));
+        QCOMPARE(checks.ClassName(), QStringLiteral("TCheckListBox"));
+        QVERIFY(label.InheritsFrom(ClassOf<TCustomLabel>()));
+    }
+};
+
+QTEST_MAIN(TestCtrlMessages)
+#include "test_ctrl_messages.moc"
