@@ -1,0 +1,340 @@
+#include "platform/data/OraQuery.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include "platform/data/SqlLexer.h"
+
+TOraDataSet::TOraDataSet(TComponent* AOwner)
+    : TDataSet(AOwner)
+    , FParams(this)
+    , FMacros(this)
+{
+    FMacros.OnChange = [this] { FPrepared = false; };
+}
+
+TOraDataSet::~TOraDataSet()
+{
+    // Close here, while the cursor's class is still whole; no events.
+    if (FCursor) {
+        FCursor->finish();
+        FCursor.reset();
+    }
+    if (FClientSession)
+        FClientSession->RemoveClient(this);
+    if (FSession)
+        FSession->DetachDataSet(this);
+}
+
+void TOraDataSet::SetSession(TOraSession* session)
+{
+    if (session == FSession)
+        return;
+    Close();
+    UnPrepare();
+    if (FSession) {
+        FSession->DetachDataSet(this);
+        RemoveFreeNotification(FSession);
+    }
+    FSession = session;
+    if (session) {
+        session->AttachDataSet(this);
+        FreeNotification(session);
+    }
+}
+
+TOraSession* TOraDataSet::UsedSession() const
+{
+    return FSession ? FSession : DefaultSession();
+}
+
+void TOraDataSet::Notification(TComponent* component, TOperation operation)
+{
+    TDataSet::Notification(component, operation);
+    if (operation == opRemove && component == FSession)
+        FSession = nullptr;
+}
+
+QString TOraDataSet::Who() const
+{
+    return Name().isEmpty() ? ClassName() : Name();
+}
+
+void TOraDataSet::SetSQL(const QStringList& lines)
+{
+    if (lines == FSQL)
+        return;
+    Close();
+    UnPrepare();
+    FSQL = lines;
+    SQLChanged();
+}
+
+void TOraDataSet::SetSQLText(const QString& text)
+{
+    SetSQL(text.split(u'\n'));
+}
+
+void TOraDataSet::SQLChanged()
+{
+    const QString text = SQLText();
+    try {
+        FParams.Rebuild(SqlParamNames(text));
+        FMacros.Rebuild(SqlMacroNames(text));
+    } catch (const EDatabaseError&) {
+        // An unterminated quote: the lists stay; opening names the fault.
+    }
+    FPrepared = false;
+}
+
+QString TOraDataSet::FinalSQL() const
+{
+    return FMacros.Expand(SQLText());
+}
+
+QString TOraDataSet::StatementSQL() const
+{
+    const QString final = FinalSQL();
+    if (FFilterSQL.trimmed().isEmpty())
+        return final;
+    return AddSqlCondition(final, FFilterSQL, Who() + QStringLiteral(".FilterSQL"));
+}
+
+void TOraDataSet::SetFilterSQL(const QString& condition)
+{
+    if (!condition.trimmed().isEmpty())
+        CheckSqlCondition(condition, Who() + QStringLiteral(".FilterSQL"));
+    FFilterSQL = condition;
+    FPrepared = false;
+}
+
+bool TOraDataSet::IsQuery() const
+{
+    return SqlStatementKind(FinalSQL()) == TStatementKind::Select;
+}
+
+bool TOraDataSet::IsPLSQL() const
+{
+    return SqlStatementKind(FinalSQL()) == TStatementKind::Block;
+}
+
+TOraSession& TOraDataSet::WorkSession()
+{
+    TOraSession* session = UsedSession();
+    if (!session)
+        DatabaseError(QStringLiteral("No session is assigned and there is no default session"), this);
+    session->EnsureConnected();
+    return *session;
+}
+
+TTranslatedStatement TOraDataSet::Translate(TOraSession& session, const QString& oracleSql) const
+{
+    try {
+        return session.Dialect().Translate(oracleSql);
+    } catch (ESqlDialectError& e) {
+        e.SetMessage(Who() + QStringLiteral(": ") + e.Message());
+        throw;
+    }
+}
+
+void TOraDataSet::UpdateClientState()
+{
+    // Open, prepared or fetching, the data set must hear of a disconnect.
+    TOraSession* holder = (FCursor || FPrepared || Active()) ? UsedSession() : nullptr;
+    if (holder == FClientSession)
+        return;
+    if (FClientSession)
+        FClientSession->RemoveClient(this);
+    FClientSession = holder;
+    if (holder)
+        holder->AddClient(this);
+}
+
+void TOraDataSet::Prepare()
+{
+    TOraSession& session = WorkSession();
+    const TTranslatedStatement st = Translate(session, StatementSQL());
+    if (st.Kind == TStatementKind::Select || st.Kind == TStatementKind::Dml) {
+        QSqlQuery query(session.Database());
+        if (!query.prepare(st.Sql))
+            session.RaiseError(query.lastError(), Who());
+    }
+    FPrepared = true;
+    UpdateClientState();
+}
+
+void TOraDataSet::UnPrepare()
+{
+    FPrepared = false;
+    UpdateClientState();
+}
+
+void TOraDataSet::BindParams(QSqlQuery& query, const TTranslatedStatement& statement, const TParams& params,
+                             const TSqlDialect& dialect) const
+{
+    for (const QString& name : statement.Binds) {
+        const TOraParam* p = params.ParamByName(name);
+        const QVariant value = dialect.ToDatabase(p->Value(), p->DataType());
+        if (statement.NamedBinds)
+            query.bindValue(u':' + name, value);
+        else
+            query.addBindValue(value);
+    }
+}
+
+void TOraDataSet::OpenCursor(QList<TColumnDef>& columns)
+{
+    TOraSession& session = WorkSession();
+    const TTranslatedStatement st = Translate(session, StatementSQL());
+    if (st.Kind != TStatementKind::Select)
+        DatabaseError(QStringLiteral("The statement does not return rows (run it with ExecSQL)"), this);
+    auto query = std::make_unique<QSqlQuery>(session.Database());
+    query->setForwardOnly(true);
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query->prepare(st.Sql))
+        session.RaiseError(query->lastError(), Who());
+    BindParams(*query, st, FParams, session.Dialect());
+    if (!query->exec())
+        session.RaiseError(query->lastError(), Who());
+    columns.clear();
+    for (const TColumnDesc& c : session.Dialect().DescribeColumns(*query))
+        columns.append(TColumnDef { c.Name, c.DataType, c.Size, c.SizeFromData });
+    FCursor = std::move(query);
+    UpdateClientState();
+}
+
+bool TOraDataSet::FetchRow(QVariant* values)
+{
+    if (!FCursor)
+        return false;
+    if (!FCursor->next()) {
+        if (FCursor->lastError().type() != QSqlError::NoError) {
+            const QSqlError error = FCursor->lastError();
+            UsedSession()->RaiseError(error, Who());
+        }
+        return false;
+    }
+    const int n = FCursor->record().count();
+    for (int i = 0; i < n; ++i)
+        values[i] = FCursor->value(i);
+    return true;
+}
+
+void TOraDataSet::CloseCursor()
+{
+    if (FCursor) {
+        FCursor->finish();
+        FCursor.reset();
+    }
+    UpdateClientState();
+}
+
+QVariant TOraDataSet::ConvertFetched(const QVariant& raw, TFieldType type) const
+{
+    // The row store takes the dialect's values as they are (and widens a
+    // column rather than lose a value that does not fit its type).
+    const TOraSession* session = FClientSession ? FClientSession : UsedSession();
+    return session ? session->Dialect().FromDatabase(raw, type) : raw;
+}
+
+void TOraDataSet::DoAfterFetch()
+{
+    if (AfterFetch)
+        AfterFetch(this);
+}
+
+void TOraDataSet::SessionDisconnecting()
+{
+    Close();
+    UnPrepare();
+    if (FClientSession) {
+        FClientSession->RemoveClient(this);
+        FClientSession = nullptr;
+    }
+}
+
+void TOraDataSet::RunStatement(TOraSession& session, const TTranslatedStatement& st, TParams& params)
+{
+    if (st.Kind == TStatementKind::Block) {
+        session.Dialect().ExecuteBlock(session, st, params, Who());
+        return;
+    }
+    session.RunAtomically(Who(), [&] {
+        QSqlQuery query(session.Database());
+        query.setForwardOnly(true);
+        if (!query.prepare(st.Sql))
+            session.RaiseError(query.lastError(), Who());
+        BindParams(query, st, params, session.Dialect());
+        if (!query.exec())
+            session.RaiseError(query.lastError(), Who());
+        FRowsAffected = query.numRowsAffected();
+    });
+}
+
+void TOraDataSet::ExecSQL()
+{
+    TOraSession& session = WorkSession();
+    const TTranslatedStatement st = Translate(session, StatementSQL());
+    FRowsAffected = -1;
+    switch (st.Kind) {
+    case TStatementKind::Empty:
+        DatabaseError(QStringLiteral("The SQL statement is empty"), this);
+    case TStatementKind::Select:
+        Close();
+        Open();
+        return;
+    case TStatementKind::Dml:
+    case TStatementKind::Block:
+        RunStatement(session, st, FParams);
+        return;
+    }
+}
+
+void TOraDataSet::ApplyChange(const QStringList& sql, const std::vector<QVariant>* oldValues,
+                              const std::vector<QVariant>* newValues, const char* what)
+{
+    const QString text = FMacros.Expand(sql.join(u'\n'));
+    if (text.trimmed().isEmpty())
+        DatabaseError(QStringLiteral("There is no %1 statement to post the change "
+                                     "(set LocalUpdate to keep changes in the data set)")
+                          .arg(QLatin1String(what)),
+                      this);
+    TParams params(this);
+    for (const QString& name : SqlParamNames(text)) {
+        const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
+        const QString fieldName = old ? name.mid(4) : name;
+        const TField* field = FieldByName(fieldName);
+        const std::vector<QVariant>* source = old ? oldValues : newValues;
+        if (!source)
+            source = old ? newValues : oldValues;
+        TOraParam* p = params.Add(name, field->DataType(), ptInput);
+        p->SetValue(source ? (*source)[size_t(field->Index())] : QVariant());
+    }
+    TOraSession& session = WorkSession();
+    RunStatement(session, Translate(session, text), params);
+}
+
+void TOraDataSet::ApplyInsert(const std::vector<QVariant>& values)
+{
+    ApplyChange(FSQLInsert, nullptr, &values, "SQLInsert");
+}
+
+void TOraDataSet::ApplyUpdate(const std::vector<QVariant>& oldValues, const std::vector<QVariant>& newValues)
+{
+    ApplyChange(FSQLUpdate, &oldValues, &newValues, "SQLUpdate");
+}
+
+void TOraDataSet::ApplyDelete(const std::vector<QVariant>& values)
+{
+    ApplyChange(FSQLDelete, &values, nullptr, "SQLDelete");
+}
+
+TOraQuery::TOraQuery(TComponent* AOwner)
+    : TOraDataSet(AOwner)
+{
+}
+
+TSmartQuery::TSmartQuery(TComponent* AOwner)
+    : TOraDataSet(AOwner)
+{
+}

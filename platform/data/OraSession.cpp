@@ -1,0 +1,245 @@
+#include "platform/data/OraSession.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+
+#include "platform/data/OraQuery.h"
+
+namespace {
+
+TOraSession* GDefaultSession = nullptr;
+QAtomicInt GConnectionSeq;
+
+} // namespace
+
+TOraSession* DefaultSession()
+{
+    return GDefaultSession;
+}
+
+void SetDefaultSession(TOraSession* session)
+{
+    GDefaultSession = session;
+}
+
+TOraSession::TOraSession(TComponent* AOwner)
+    : TNonVisualComponent(AOwner)
+    , FDialect(CreateSqlDialect(FDriverName))
+{
+}
+
+TOraSession::~TOraSession()
+{
+    if (GDefaultSession == this)
+        GDefaultSession = nullptr;
+    try {
+        Disconnect();
+    } catch (...) {
+    }
+    for (TOraDataSet* ds : QList<TOraDataSet*>(FDataSets))
+        ds->SetSession(nullptr);
+    for (TOraErrorHandler* h : QList<TOraErrorHandler*>(FErrorHandlers))
+        h->SetSession(nullptr);
+}
+
+void TOraSession::SetServer(const QString& server)
+{
+    if (server == FServer)
+        return;
+    Disconnect();
+    FServer = server;
+}
+
+void TOraSession::SetDriverName(const QString& driverName)
+{
+    if (driverName == FDriverName)
+        return;
+    Disconnect();
+    FDialect = CreateSqlDialect(driverName);
+    FDriverName = driverName;
+}
+
+void TOraSession::SetBusyTimeout(int milliseconds)
+{
+    FBusyTimeout = qMax(0, milliseconds);
+}
+
+void TOraSession::Connect()
+{
+    if (FConnected)
+        return;
+    if (BeforeConnect)
+        BeforeConnect(this);
+    if (FServer.trimmed().isEmpty())
+        RaiseOraError(EOraError(QStringLiteral("%1: no server is given: cannot connect")
+                                    .arg(Name().isEmpty() ? QStringLiteral("Session") : Name())));
+    FConnectionName = QStringLiteral("zel.session.%1").arg(GConnectionSeq.fetchAndAddRelaxed(1) + 1);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(FDriverName, FConnectionName);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(FConnectionName);
+            RaiseOraError(EOraError(QStringLiteral("The database driver %1 is not available").arg(FDriverName)));
+        }
+        FDatabase = db;
+    }
+    auto fail = [this]() {
+        FDatabase.close();
+        FDatabase = QSqlDatabase();
+        QSqlDatabase::removeDatabase(FConnectionName);
+        FSchemas.clear();
+    };
+    try {
+        FDatabase.setUserName(FUsername);
+        FDatabase.setPassword(FPassword);
+        FDialect->BeforeOpen(*this, FDatabase);
+        if (!FDatabase.open()) {
+            const QSqlError error = FDatabase.lastError();
+            RaiseError(error, QStringLiteral("Connecting to %1").arg(FServer));
+        }
+        FInTransaction = false;
+        FDialect->AfterOpen(*this);
+    } catch (...) {
+        fail();
+        throw;
+    }
+    FConnected = true;
+    if (AfterConnect)
+        AfterConnect(this);
+}
+
+void TOraSession::Disconnect()
+{
+    if (!FConnected)
+        return;
+    if (BeforeDisconnect)
+        BeforeDisconnect(this);
+    for (TSessionClient* client : QList<TSessionClient*>(FClients))
+        client->SessionDisconnecting();
+    if (FInTransaction) {
+        try {
+            FDialect->Rollback(*this);
+        } catch (...) {
+        }
+        FInTransaction = false;
+    }
+    FConnected = false;
+    FDatabase.close();
+    FDatabase = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FConnectionName);
+    FSchemas.clear();
+    if (AfterDisconnect)
+        AfterDisconnect(this);
+}
+
+void TOraSession::EnsureConnected()
+{
+    if (!FConnected)
+        Connect();
+}
+
+void TOraSession::StartTransaction()
+{
+    EnsureConnected();
+    BeginWrite(QStringLiteral("Starting a transaction"));
+}
+
+void TOraSession::BeginWrite(const QString& operation)
+{
+    EnsureConnected();
+    if (FInTransaction)
+        return;
+    FDialect->BeginTransaction(*this, operation);
+    FInTransaction = true;
+}
+
+void TOraSession::Commit()
+{
+    if (!FConnected || !FInTransaction)
+        return;
+    FDialect->Commit(*this);
+    FInTransaction = false;
+}
+
+void TOraSession::Rollback()
+{
+    if (!FConnected || !FInTransaction)
+        return;
+    FDialect->Rollback(*this);
+    FInTransaction = false;
+}
+
+QSqlQuery TOraSession::Execute(const QString& sql, const QVariantList& binds, const QString& operation)
+{
+    if (!FDatabase.isOpen())
+        RaiseOraError(EOraError(QStringLiteral("%1: the session is not connected").arg(operation)));
+    QSqlQuery query(FDatabase);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(sql))
+        RaiseError(query.lastError(), operation);
+    for (const QVariant& v : binds)
+        query.addBindValue(v);
+    if (!query.exec())
+        RaiseError(query.lastError(), operation);
+    return query;
+}
+
+void TOraSession::RaiseError(const QSqlError& error, const QString& operation) const
+{
+    const std::unique_ptr<EOraError> e = FDialect->MakeError(error, operation, *this);
+    RaiseOraError(*e);
+}
+
+void TOraSession::RaiseOraError(const EOraError& error) const
+{
+    for (TOraErrorHandler* h : FErrorHandlers)
+        if (h->OnError)
+            h->OnError(h, error);
+    error.Raise();
+    Q_UNREACHABLE();
+}
+
+bool TOraSession::FinishCursors()
+{
+    bool any = false;
+    for (TSessionClient* client : QList<TSessionClient*>(FClients))
+        if (client->HoldsCursor()) {
+            any = true;
+            client->FinishCursor();
+        }
+    return any;
+}
+
+void TOraSession::AttachDataSet(TOraDataSet* dataSet)
+{
+    if (!FDataSets.contains(dataSet))
+        FDataSets.append(dataSet);
+}
+
+void TOraSession::DetachDataSet(TOraDataSet* dataSet)
+{
+    FDataSets.removeAll(dataSet);
+}
+
+void TOraSession::AddClient(TSessionClient* client)
+{
+    if (!FClients.contains(client))
+        FClients.append(client);
+}
+
+void TOraSession::RemoveClient(TSessionClient* client)
+{
+    FClients.removeAll(client);
+}
+
+void TOraSession::AddErrorHandler(TOraErrorHandler* handler)
+{
+    if (!FErrorHandlers.contains(handler))
+        FErrorHandlers.append(handler);
+}
+
+void TOraSession::RemoveErrorHandler(TOraErrorHandler* handler)
+{
+    FErrorHandlers.removeAll(handler);
+}

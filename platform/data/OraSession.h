@@ -1,0 +1,172 @@
+#pragma once
+// The database session: one connection (a QSqlDatabase of its own name), the
+// transaction on it, and the dialect that carries the system's Oracle SQL to
+// the database behind it. The host owns a session; windows and data sets
+// borrow it. Data sets without a session of their own use the process-wide
+// default session.
+//
+// Transactions: nothing is committed by itself. The first statement that
+// writes opens a transaction; Commit and Rollback end it; disconnecting rolls
+// back what was not committed. Every write statement or procedure call runs
+// inside a savepoint, so that one that fails leaves nothing behind.
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+#include "platform/data/OraErrors.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/vcl/Classes.h"
+
+class TOraDataSet;
+
+// What holds statements on a session and must let go of them when the
+// session disconnects, or finish a pending cursor when the session needs its
+// connection free of old read snapshots (SQLite before a write).
+class TSessionClient {
+public:
+    virtual ~TSessionClient() = default;
+    virtual void SessionDisconnecting() = 0;
+    virtual bool HoldsCursor() const = 0;
+    virtual void FinishCursor() = 0;
+};
+
+class TOraSession : public TNonVisualComponent {
+    Q_OBJECT
+    Q_PROPERTY(QString Username READ Username WRITE SetUsername)
+    Q_PROPERTY(QString Server READ Server WRITE SetServer)
+    Q_PROPERTY(bool Connected READ Connected WRITE SetConnected)
+    Q_PROPERTY(bool ConnectPrompt READ ConnectPrompt WRITE SetConnectPrompt)
+    Q_PROPERTY(bool NeverConnect READ NeverConnect WRITE SetNeverConnect)
+    Q_PROPERTY(int BusyTimeout READ BusyTimeout WRITE SetBusyTimeout)
+    Q_PROPERTY(QString DriverName READ DriverName WRITE SetDriverName)
+public:
+    explicit TOraSession(TComponent* AOwner = nullptr);
+    ~TOraSession() override;
+
+    QString Username() const { return FUsername; }
+    void SetUsername(const QString& name) { FUsername = name; }
+    // Kept in memory for the driver only; never written anywhere.
+    QString Password() const { return FPassword; }
+    void SetPassword(const QString& password) { FPassword = password; }
+    // For SQLite the path of the main database file; for Oracle the service.
+    QString Server() const { return FServer; }
+    void SetServer(const QString& server);
+    // The Qt driver: "QSQLITE" (the default) or "QOCI".
+    QString DriverName() const { return FDriverName; }
+    void SetDriverName(const QString& driverName);
+    // The layer asks for no login itself: the console hands over connected
+    // sessions. The switches are kept for the forms that set them.
+    bool ConnectPrompt() const { return FConnectPrompt; }
+    void SetConnectPrompt(bool value) { FConnectPrompt = value; }
+    // A placeholder session of a form that must not connect by itself; it
+    // still connects when a data set on it is opened (after BeforeConnect).
+    bool NeverConnect() const { return FNeverConnect; }
+    void SetNeverConnect(bool value) { FNeverConnect = value; }
+    // How long a statement waits for a lock held by another connection, in
+    // milliseconds (5000 by default).
+    int BusyTimeout() const { return FBusyTimeout; }
+    void SetBusyTimeout(int milliseconds);
+
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return FConnected; }
+    void SetConnected(bool connected) { connected ? Connect() : Disconnect(); }
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FInTransaction; }
+
+    TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+    // The data sets whose Session is this session.
+    int DataSetCount() const { return int(FDataSets.size()); }
+    TOraDataSet* DataSets(int index) const { return FDataSets.at(index); }
+
+    const TSqlDialect& Dialect() const { return *FDialect; }
+
+    // --- for the data-access layer -----------------------------------------
+    QSqlDatabase Database() const { return FDatabase; }
+    // Connects when not connected (a data set that needs the session).
+    void EnsureConnected();
+    // Opens the transaction when none is open.
+    void BeginWrite(const QString& operation);
+    void SetInTransaction(bool value) { FInTransaction = value; }
+    // Runs body inside a savepoint of the session's transaction: what body
+    // wrote is undone when it raises.
+    template <class F>
+    void RunAtomically(const QString& operation, F&& body);
+    // Prepares, binds (by position, or by name with NamedBinds) and executes;
+    // raises EOraError naming the operation.
+    QSqlQuery Execute(const QString& sql, const QVariantList& binds, const QString& operation);
+    [[noreturn]] void RaiseError(const QSqlError& error, const QString& operation) const;
+    // Lets every error handler of the session see the error, then raises it.
+    [[noreturn]] void RaiseOraError(const EOraError& error) const;
+    // Finishes pending cursors (fetching their rows), so that the connection
+    // holds no old read snapshot; true when there was one.
+    bool FinishCursors();
+    // Schema names the connection knows besides the main one (SQLite:
+    // attached files).
+    QStringList Schemas() const { return FSchemas; }
+    void SetSchemas(const QStringList& schemas) { FSchemas = schemas; }
+
+    void AttachDataSet(TOraDataSet* dataSet);
+    void DetachDataSet(TOraDataSet* dataSet);
+    void AddClient(TSessionClient* client);
+    void RemoveClient(TSessionClient* client);
+    void AddErrorHandler(TOraErrorHandler* handler);
+    void RemoveErrorHandler(TOraErrorHandler* handler);
+
+private:
+    QString FUsername;
+    QString FPassword;
+    QString FServer;
+    QString FDriverName = QStringLiteral("QSQLITE");
+    QString FConnectionName;
+    bool FConnectPrompt = false;
+    bool FNeverConnect = false;
+    bool FConnected = false;
+    bool FInTransaction = false;
+    int FBusyTimeout = 5000;
+    int FSavepointSeq = 0;
+    QSqlDatabase FDatabase;
+    std::unique_ptr<TSqlDialect> FDialect;
+    QStringList FSchemas;
+    QList<TOraDataSet*> FDataSets;
+    QList<TSessionClient*> FClients;
+    QList<TOraErrorHandler*> FErrorHandlers;
+};
+
+template <class F>
+void TOraSession::RunAtomically(const QString& operation, F&& body)
+{
+    const bool opened = !FInTransaction;
+    BeginWrite(operation);
+    const QString savepoint = QStringLiteral("zel_sp%1").arg(++FSavepointSeq);
+    Dialect().Savepoint(*this, savepoint);
+    try {
+        body();
+    } catch (...) {
+        try {
+            Dialect().RollbackToSavepoint(*this, savepoint);
+            Dialect().ReleaseSavepoint(*this, savepoint);
+            // A transaction that holds nothing else is ended, so that it
+            // keeps no lock on the database.
+            if (opened)
+                Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    Dialect().ReleaseSavepoint(*this, savepoint);
+}
+
+// The session that data sets without a session of their own use; null when
+// none is set. A session that is freed stops being the default.
+TOraSession* DefaultSession();
+void SetDefaultSession(TOraSession* session);

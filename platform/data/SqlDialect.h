@@ -1,0 +1,136 @@
+#pragma once
+// The dialect seam: the one place where the database behind a session
+// differs. The data sets, packages and the rest of the system speak Oracle
+// SQL and call package procedures; a dialect carries that to the session's
+// database through Qt's driver: it translates statements, types values,
+// calls procedures, opens and ends transactions and turns the driver's errors
+// into EOraError. Oracle's own driver needs no translation; SQLite (the
+// embedded default) is carried by TSqliteDialect (SqliteDialect.h).
+#include <QList>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+#include "platform/data/Fields.h"
+#include "platform/data/OraErrors.h"
+#include "platform/data/Params.h"
+#include "platform/data/SqlLexer.h"
+
+class QSqlDatabase;
+class QSqlQuery;
+class TOraSession;
+
+// One argument of a procedure call in a block: a parameter or a literal.
+struct TProcArg {
+    bool IsParam = false;
+    QString ParamName;
+    QVariant Literal;
+};
+
+// One call of a block: "[:RESULT :=] NAME[(args)];".
+struct TProcCall {
+    QString Name;         // as written: S.PKG.PROC
+    QString ResultParam;  // the parameter a function's result goes to, or empty
+    QList<TProcArg> Args;
+};
+
+// A statement as the session's database takes it.
+struct TTranslatedStatement {
+    TStatementKind Kind = TStatementKind::Empty;
+    QString Sql;          // the text to execute (queries and DML)
+    QStringList Binds;    // parameter names in the order of their placeholders
+    bool NamedBinds = false; // bind by ":name" instead of by position
+    QList<TProcCall> Calls;  // a block: its procedure calls in order
+};
+
+// A column of a result, as the layer types it.
+struct TColumnDesc {
+    QString Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;
+    bool SizeFromData = false;
+};
+
+// A parameter of a stored procedure, as the database describes it.
+struct TProcParamDesc {
+    QString Name;
+    TParamType ParamType = ptUnknown;
+    TFieldType DataType = ftUnknown;
+};
+
+class TSqlDialect {
+public:
+    virtual ~TSqlDialect();
+    virtual QString Name() const = 0;
+
+    // Before the connection opens: connection options, checks of the server.
+    virtual void BeforeOpen(TOraSession& session, QSqlDatabase& db) const;
+    // After it opened: session settings, attached schemas...
+    virtual void AfterOpen(TOraSession& session) const;
+
+    // Translates one Oracle statement (macros already substituted). Raises
+    // ESqlDialectError for a construct the dialect cannot carry.
+    virtual TTranslatedStatement Translate(const QString& oracleSql) const = 0;
+
+    // The columns of an executed query.
+    virtual QList<TColumnDesc> DescribeColumns(const QSqlQuery& query) const;
+    // A value for the database, and a value from it, for a field type.
+    virtual QVariant ToDatabase(const QVariant& value, TFieldType type) const;
+    virtual QVariant FromDatabase(const QVariant& value, TFieldType type) const;
+
+    // Transactions: the first write opens one, Commit and Rollback end it.
+    virtual void BeginTransaction(TOraSession& session, const QString& operation) const = 0;
+    virtual void Commit(TOraSession& session) const = 0;
+    virtual void Rollback(TOraSession& session) const = 0;
+    // Savepoints around one statement or call, so that a failure leaves
+    // nothing of it behind.
+    virtual void Savepoint(TOraSession& session, const QString& name) const;
+    virtual void ReleaseSavepoint(TOraSession& session, const QString& name) const;
+    virtual void RollbackToSavepoint(TOraSession& session, const QString& name) const;
+
+    // Executes a PL/SQL block of procedure calls; output values go to params.
+    virtual void ExecuteBlock(TOraSession& session, const TTranslatedStatement& block, TParams& params,
+                              const QString& operation) const = 0;
+    // Calls a package procedure with positional input arguments; returns a
+    // function's result (invalid for a procedure).
+    virtual QVariant CallProcedure(TOraSession& session, const QString& name, const QVariantList& args,
+                                   const QString& operation) const = 0;
+    // The parameters of a stored procedure, in declaration order.
+    virtual QList<TProcParamDesc> DescribeProcedure(TOraSession& session, const QString& name) const = 0;
+
+    // The driver's error as our exception: "<operation>: <database text>".
+    virtual std::unique_ptr<EOraError> MakeError(const QSqlError& error, const QString& operation,
+                                                 const TOraSession& session) const;
+};
+
+// The dialect for a Qt driver name ("QSQLITE", "QOCI"); raises EDatabaseError
+// for a driver the layer does not carry yet.
+std::unique_ptr<TSqlDialect> CreateSqlDialect(const QString& driverName);
+
+// The Oracle dialect: statements go as written, parameters by name.
+class TOracleDialect : public TSqlDialect {
+public:
+    QString Name() const override { return QStringLiteral("Oracle"); }
+    void BeforeOpen(TOraSession& session, QSqlDatabase& db) const override;
+    TTranslatedStatement Translate(const QString& oracleSql) const override;
+    void BeginTransaction(TOraSession& session, const QString& operation) const override;
+    void Commit(TOraSession& session) const override;
+    void Rollback(TOraSession& session) const override;
+    void ReleaseSavepoint(TOraSession&, const QString&) const override { }
+    void ExecuteBlock(TOraSession& session, const TTranslatedStatement& block, TParams& params,
+                      const QString& operation) const override;
+    QVariant CallProcedure(TOraSession& session, const QString& name, const QVariantList& args,
+                           const QString& operation) const override;
+    QList<TProcParamDesc> DescribeProcedure(TOraSession& session, const QString& name) const override;
+};
+
+// Parses a block "begin [:R :=] NAME[(args)]; ... end;" into calls. Raises
+// ESqlDialectError for any other block form. Shared by the dialects that
+// carry blocks call by call.
+QList<TProcCall> ParseCallBlock(const QString& block, const QString& dialectName);
+
+// "ESqlDialectError: The <dialect> dialect cannot carry <what> (position n)".
+[[noreturn]] void UnsupportedConstruct(const QString& dialectName, const QString& what, int position);

@@ -1,0 +1,1054 @@
+#include "platform/data/SqliteDialect.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
+
+#include "platform/data/OraSession.h"
+
+namespace {
+
+using TTokens = QList<TSqlToken>;
+
+// ---------------------------------------------------------------------------
+// The declared type of a result column comes from SQLite itself: Qt's driver
+// reads it but keeps only a coarse type (a DATE column arrives as text).
+// The SQLite library is loaded with Qt's driver; we only look its function
+// up. Without it, types follow the values.
+// ---------------------------------------------------------------------------
+
+using TColumnDecltype = const char* (*)(void*, int);
+
+TColumnDecltype ColumnDecltypeFunction()
+{
+    static TColumnDecltype function = nullptr;
+#ifdef Q_OS_UNIX
+    if (!function) {
+        if (void* library = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD))
+            function = reinterpret_cast<TColumnDecltype>(dlsym(library, "sqlite3_column_decltype"));
+    }
+#endif
+    return function;
+}
+
+void* StatementHandle(const QSqlQuery& query)
+{
+    if (!query.result())
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<void* const*>(handle.constData());
+}
+
+QString QuoteIdent(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QLatin1String("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+bool IsLockError(const QSqlError& error)
+{
+    // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6 || error.databaseText().contains(QLatin1String("database is locked"))
+        || error.databaseText().contains(QLatin1String("database table is locked"));
+}
+
+// ---------------------------------------------------------------------------
+// Token helpers
+// ---------------------------------------------------------------------------
+
+TSqlToken Tok(TSqlTokenKind kind, const QString& text)
+{
+    return TSqlToken { kind, text, -1 };
+}
+TSqlToken Word(const QString& w)
+{
+    return Tok(TSqlTokenKind::Ident, w);
+}
+TSqlToken Sym(const QString& s)
+{
+    return Tok(TSqlTokenKind::Symbol, s);
+}
+TSqlToken Space(const QString& s = QStringLiteral(" "))
+{
+    return Tok(TSqlTokenKind::Space, s);
+}
+
+int NextSignificant(const TTokens& t, int i)
+{
+    for (; i < t.size(); ++i)
+        if (!t.at(i).IsSpace())
+            return i;
+    return -1;
+}
+
+int PrevSignificant(const TTokens& t, int i)
+{
+    for (; i >= 0; --i)
+        if (!t.at(i).IsSpace())
+            return i;
+    return -1;
+}
+
+int MatchParen(const TTokens& t, int open)
+{
+    int depth = 0;
+    for (int i = open; i < t.size(); ++i) {
+        if (t.at(i).IsSymbol("("))
+            ++depth;
+        else if (t.at(i).IsSymbol(")") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+TTokens Trimmed(const TTokens& t)
+{
+    int from = 0, to = int(t.size());
+    while (from < to && t.at(from).IsSpace())
+        ++from;
+    while (to > from && t.at(to - 1).IsSpace())
+        --to;
+    return t.mid(from, to - from);
+}
+
+int SignificantCount(const TTokens& t)
+{
+    int n = 0;
+    for (const TSqlToken& x : t)
+        if (!x.IsSpace())
+            ++n;
+    return n;
+}
+
+int FirstPos(const TTokens& t)
+{
+    for (const TSqlToken& x : t)
+        if (x.Pos >= 0)
+            return x.Pos;
+    return -1;
+}
+
+// Splits at depth-0 occurrences of a symbol.
+QList<TTokens> SplitTop(const TTokens& t, const char* symbol)
+{
+    QList<TTokens> parts;
+    TTokens current;
+    int depth = 0;
+    for (const TSqlToken& x : t) {
+        if (x.IsSymbol("("))
+            ++depth;
+        else if (x.IsSymbol(")"))
+            --depth;
+        if (depth == 0 && x.IsSymbol(symbol)) {
+            parts.append(current);
+            current.clear();
+            continue;
+        }
+        current.append(x);
+    }
+    parts.append(current);
+    return parts;
+}
+
+// An argument kept whole where an operator could split it.
+TTokens Bracketed(const TTokens& arg)
+{
+    TTokens t = Trimmed(arg);
+    if (SignificantCount(t) <= 1)
+        return t;
+    // A qualified name needs no brackets.
+    bool name = true;
+    bool expectName = true;
+    for (const TSqlToken& x : SignificantTokens(t)) {
+        const bool isName = x.Kind == TSqlTokenKind::Ident || x.Kind == TSqlTokenKind::QuotedIdent;
+        name = name && (expectName ? isName : x.IsSymbol("."));
+        expectName = !expectName;
+    }
+    if (name && !expectName)
+        return t;
+    const int first = NextSignificant(t, 0);
+    if (t.at(first).IsSymbol("(") && MatchParen(t, first) == int(t.size()) - 1)
+        return t;
+    TTokens result { Sym(QStringLiteral("(")) };
+    result += t;
+    result.append(Sym(QStringLiteral(")")));
+    return result;
+}
+
+bool IsOuterJoinMark(const TTokens& t, int i, int* end = nullptr)
+{
+    if (!t.at(i).IsSymbol("("))
+        return false;
+    const int plus = NextSignificant(t, i + 1);
+    if (plus < 0 || !t.at(plus).IsSymbol("+"))
+        return false;
+    const int close = NextSignificant(t, plus + 1);
+    if (close < 0 || !t.at(close).IsSymbol(")"))
+        return false;
+    if (end)
+        *end = close;
+    return true;
+}
+
+bool HasOuterJoinMark(const TTokens& t)
+{
+    for (int i = 0; i < t.size(); ++i)
+        if (IsOuterJoinMark(t, i))
+            return true;
+    return false;
+}
+
+TTokens WithoutOuterJoinMarks(const TTokens& t)
+{
+    TTokens result;
+    for (int i = 0; i < t.size(); ++i) {
+        int end = 0;
+        if (IsOuterJoinMark(t, i, &end)) {
+            i = end;
+            continue;
+        }
+        result.append(t.at(i));
+    }
+    return result;
+}
+
+bool HasTopWord(const TTokens& t, const char* word)
+{
+    int depth = 0;
+    for (const TSqlToken& x : t) {
+        if (x.IsSymbol("("))
+            ++depth;
+        else if (x.IsSymbol(")"))
+            --depth;
+        else if (depth == 0 && x.IsWord(word))
+            return true;
+    }
+    return false;
+}
+
+bool IsClauseEnd(const TSqlToken& t)
+{
+    static const char* const words[] = { "GROUP",  "ORDER",  "HAVING", "UNION", "INTERSECT", "EXCEPT", "MINUS",
+                                         "CONNECT", "START", "FOR",    "LIMIT", "OFFSET",    "FETCH",  "WINDOW" };
+    for (const char* w : words)
+        if (t.IsWord(w))
+            return true;
+    return t.IsSymbol(";");
+}
+
+const QString Dialect = QStringLiteral("SQLite");
+
+// ---------------------------------------------------------------------------
+// Oracle constructs without an SQLite equivalent
+// ---------------------------------------------------------------------------
+
+void CheckUnsupported(const TTokens& all)
+{
+    const TTokens t = SignificantTokens(all);
+    static const QSet<QString> functions = {
+        QStringLiteral("TO_DATE"),      QStringLiteral("TO_CHAR"),        QStringLiteral("TO_NUMBER"),
+        QStringLiteral("TRUNC"),        QStringLiteral("ADD_MONTHS"),     QStringLiteral("MONTHS_BETWEEN"),
+        QStringLiteral("LAST_DAY"),     QStringLiteral("NVL2"),           QStringLiteral("LISTAGG"),
+        QStringLiteral("REGEXP_LIKE"),  QStringLiteral("REGEXP_SUBSTR"),  QStringLiteral("REGEXP_REPLACE"),
+        QStringLiteral("REGEXP_INSTR"), QStringLiteral("SYS_GUID"),       QStringLiteral("TO_TIMESTAMP"),
+    };
+    for (int i = 0; i < t.size(); ++i) {
+        const TSqlToken& x = t.at(i);
+        if (x.Kind != TSqlTokenKind::Ident)
+            continue;
+        const bool qualified = i > 0 && t.at(i - 1).IsSymbol(".");
+        const TSqlToken* next = i + 1 < t.size() ? &t.at(i + 1) : nullptr;
+        const QString upper = x.Text.toUpper();
+        if (qualified) {
+            if (upper == QLatin1String("NEXTVAL") || upper == QLatin1String("CURRVAL"))
+                UnsupportedConstruct(Dialect, QStringLiteral("the sequence value .%1").arg(upper), x.Pos);
+            continue;
+        }
+        if (upper == QLatin1String("CONNECT") && next && next->IsWord("BY"))
+            UnsupportedConstruct(Dialect, QStringLiteral("CONNECT BY"), x.Pos);
+        if (upper == QLatin1String("START") && next && next->IsWord("WITH"))
+            UnsupportedConstruct(Dialect, QStringLiteral("START WITH"), x.Pos);
+        if (upper == QLatin1String("FOR") && next && next->IsWord("UPDATE"))
+            UnsupportedConstruct(Dialect, QStringLiteral("FOR UPDATE"), x.Pos);
+        if (upper == QLatin1String("MERGE") || upper == QLatin1String("PRIOR") || upper == QLatin1String("ROWNUM")
+            || upper == QLatin1String("ROWID") || upper == QLatin1String("MINUS")
+            || upper == QLatin1String("SYSTIMESTAMP") || upper == QLatin1String("RETURNING"))
+            UnsupportedConstruct(Dialect, upper, x.Pos);
+        if (functions.contains(upper) && next && next->IsSymbol("("))
+            UnsupportedConstruct(Dialect, QStringLiteral("the function %1").arg(upper), x.Pos);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// DECODE, NVL, SYSDATE, FROM DUAL
+// ---------------------------------------------------------------------------
+
+TTokens RewriteFunctions(const TTokens& in)
+{
+    TTokens out;
+    for (int i = 0; i < in.size(); ++i) {
+        const TSqlToken& x = in.at(i);
+        if (x.Kind == TSqlTokenKind::Ident) {
+            const int prev = PrevSignificant(in, i - 1);
+            const bool qualified = prev >= 0 && in.at(prev).IsSymbol(".");
+            const int n = NextSignificant(in, i + 1);
+            const bool call = n >= 0 && in.at(n).IsSymbol("(");
+            if (!qualified && call && x.IsWord("DECODE")) {
+                const int close = MatchParen(in, n);
+                if (close < 0)
+                    UnsupportedConstruct(Dialect, QStringLiteral("DECODE without its closing bracket"), x.Pos);
+                const QList<TTokens> args = SplitTop(in.mid(n + 1, close - n - 1), ",");
+                if (args.size() < 3)
+                    UnsupportedConstruct(Dialect, QStringLiteral("DECODE with fewer than three arguments"), x.Pos);
+                QList<TTokens> a;
+                for (const TTokens& arg : args)
+                    a.append(Trimmed(RewriteFunctions(arg)));
+                const TTokens subject = Bracketed(a.at(0));
+                out.append(Word(QStringLiteral("CASE")));
+                int k = 1;
+                for (; k + 1 < a.size(); k += 2) {
+                    out += { Space(), Word(QStringLiteral("WHEN")), Space() };
+                    out += subject;
+                    out += { Space(), Word(QStringLiteral("IS")), Space() };
+                    out += Bracketed(a.at(k));
+                    out += { Space(), Word(QStringLiteral("THEN")), Space() };
+                    out += a.at(k + 1);
+                }
+                if (k < a.size()) {
+                    out += { Space(), Word(QStringLiteral("ELSE")), Space() };
+                    out += a.at(k);
+                }
+                out += { Space(), Word(QStringLiteral("END")) };
+                i = close;
+                continue;
+            }
+            if (!qualified && call && x.IsWord("NVL")) {
+                out.append(Word(QStringLiteral("IFNULL")));
+                continue;
+            }
+            if (!qualified && !call && x.IsWord("SYSDATE")) {
+                out.append(Word(QStringLiteral("datetime('now', 'localtime')")));
+                continue;
+            }
+            if (x.IsWord("FROM") && n >= 0 && in.at(n).IsWord("DUAL")) {
+                const int after = NextSignificant(in, n + 1);
+                if (after < 0 || IsClauseEnd(in.at(after)) || in.at(after).IsSymbol(")") || in.at(after).IsWord("WHERE")) {
+                    i = n; // SQLite selects without FROM
+                    continue;
+                }
+                UnsupportedConstruct(Dialect, QStringLiteral("DUAL with an alias or a join"), in.at(n).Pos);
+            }
+        }
+        out.append(x);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The "(+)" outer join
+// ---------------------------------------------------------------------------
+
+// Splits a condition into the parts joined by AND at its top level; a part
+// wholly in brackets that holds a "(+)" is split further.
+QList<TTokens> Conjuncts(const TTokens& condition)
+{
+    QList<TTokens> parts;
+    TTokens current;
+    int depth = 0;
+    bool inBetween = false;
+    for (const TSqlToken& x : condition) {
+        if (x.IsSymbol("("))
+            ++depth;
+        else if (x.IsSymbol(")"))
+            --depth;
+        else if (depth == 0 && x.IsWord("BETWEEN"))
+            inBetween = true;
+        else if (depth == 0 && x.IsWord("AND")) {
+            if (inBetween) {
+                inBetween = false;
+            } else {
+                parts.append(current);
+                current.clear();
+                continue;
+            }
+        }
+        current.append(x);
+    }
+    parts.append(current);
+    QList<TTokens> result;
+    for (const TTokens& p : parts) {
+        const TTokens part = Trimmed(p);
+        if (part.isEmpty())
+            continue;
+        if (HasOuterJoinMark(part)) {
+            const int first = NextSignificant(part, 0);
+            if (part.at(first).IsSymbol("(") && MatchParen(part, first) == int(part.size()) - 1) {
+                const TTokens inner = part.mid(first + 1, part.size() - first - 2);
+                if (HasTopWord(inner, "OR"))
+                    UnsupportedConstruct(Dialect, QStringLiteral("a (+) inside OR"), FirstPos(part));
+                result += Conjuncts(inner);
+                continue;
+            }
+            if (HasTopWord(part, "OR"))
+                UnsupportedConstruct(Dialect, QStringLiteral("a (+) inside OR"), FirstPos(part));
+        }
+        result.append(part);
+    }
+    return result;
+}
+
+QString FromItemAlias(const TTokens& item)
+{
+    const TTokens t = SignificantTokens(item);
+    if (t.isEmpty())
+        return QString();
+    const TSqlToken& last = t.last();
+    if (t.size() >= 2 && !t.at(t.size() - 2).IsSymbol(".")
+        && (last.Kind == TSqlTokenKind::Ident || last.Kind == TSqlTokenKind::QuotedIdent))
+        return last.Text;
+    return last.Text; // the table's own name
+}
+
+TTokens RewriteOuterJoins(const TTokens& t)
+{
+    bool any = false;
+    int firstMark = -1;
+    for (int i = 0; i < t.size() && !any; ++i)
+        if (IsOuterJoinMark(t, i)) {
+            any = true;
+            firstMark = t.at(i).Pos;
+        }
+    if (!any)
+        return t;
+
+    int depth = 0, selectAt = -1, fromAt = -1, whereAt = -1, endAt = int(t.size());
+    for (int i = 0; i < t.size(); ++i) {
+        const TSqlToken& x = t.at(i);
+        if (x.IsSymbol("(")) {
+            ++depth;
+            continue;
+        }
+        if (x.IsSymbol(")")) {
+            --depth;
+            continue;
+        }
+        if (depth != 0 || x.IsSpace())
+            continue;
+        if (selectAt < 0) {
+            if (!x.IsWord("SELECT"))
+                UnsupportedConstruct(Dialect, QStringLiteral("a (+) outside a plain SELECT"), firstMark);
+            selectAt = i;
+        } else if (fromAt < 0 && x.IsWord("FROM")) {
+            fromAt = i;
+        } else if (fromAt >= 0 && whereAt < 0 && x.IsWord("WHERE")) {
+            whereAt = i;
+        } else if (fromAt >= 0 && IsClauseEnd(x)) {
+            if (x.IsWord("UNION") || x.IsWord("INTERSECT") || x.IsWord("EXCEPT") || x.IsWord("MINUS"))
+                UnsupportedConstruct(Dialect, QStringLiteral("a (+) in a compound query"), firstMark);
+            endAt = i;
+            break;
+        }
+    }
+    if (fromAt < 0 || whereAt < 0)
+        UnsupportedConstruct(Dialect, QStringLiteral("a (+) that is not in the WHERE clause"), firstMark);
+    if (HasOuterJoinMark(t.mid(0, whereAt)) || HasOuterJoinMark(t.mid(endAt)))
+        UnsupportedConstruct(Dialect, QStringLiteral("a (+) that is not in the WHERE clause"), firstMark);
+
+    const TTokens fromTokens = t.mid(fromAt + 1, whereAt - fromAt - 1);
+    QList<TTokens> items;
+    QStringList aliases;
+    for (const TTokens& item : SplitTop(fromTokens, ",")) {
+        const TTokens trimmed = Trimmed(item);
+        if (HasTopWord(trimmed, "JOIN"))
+            UnsupportedConstruct(Dialect, QStringLiteral("a (+) together with JOIN"), firstMark);
+        items.append(trimmed);
+        aliases.append(FromItemAlias(trimmed));
+    }
+
+    QList<TTokens> onConditions(items.size());
+    QList<TTokens> rest;
+    for (const TTokens& conjunct : Conjuncts(t.mid(whereAt + 1, endAt - whereAt - 1))) {
+        if (!HasOuterJoinMark(conjunct)) {
+            rest.append(conjunct);
+            continue;
+        }
+        QString qualifier;
+        for (int i = 0; i < conjunct.size(); ++i) {
+            if (!IsOuterJoinMark(conjunct, i))
+                continue;
+            const int column = PrevSignificant(conjunct, i - 1);
+            const int dot = column > 0 ? PrevSignificant(conjunct, column - 1) : -1;
+            const int qual = dot > 0 ? PrevSignificant(conjunct, dot - 1) : -1;
+            if (column < 0 || dot < 0 || qual < 0 || !conjunct.at(dot).IsSymbol(".")
+                || (conjunct.at(qual).Kind != TSqlTokenKind::Ident && conjunct.at(qual).Kind != TSqlTokenKind::QuotedIdent))
+                UnsupportedConstruct(Dialect, QStringLiteral("a (+) after a column without its table alias"),
+                                     conjunct.at(i).Pos);
+            const QString q = conjunct.at(qual).Text;
+            if (!qualifier.isEmpty() && qualifier.compare(q, Qt::CaseInsensitive) != 0)
+                UnsupportedConstruct(Dialect, QStringLiteral("a condition with (+) on two tables"), conjunct.at(i).Pos);
+            qualifier = q;
+        }
+        int item = -1;
+        for (int k = 0; k < aliases.size(); ++k)
+            if (aliases.at(k).compare(qualifier, Qt::CaseInsensitive) == 0)
+                item = k;
+        if (item < 0)
+            UnsupportedConstruct(Dialect, QStringLiteral("a (+) on %1, which is not a table of the FROM clause").arg(qualifier),
+                                 FirstPos(conjunct));
+        if (!onConditions[item].isEmpty())
+            onConditions[item] += { Space(), Word(QStringLiteral("AND")), Space() };
+        onConditions[item] += WithoutOuterJoinMarks(conjunct);
+    }
+
+    TTokens from;
+    bool first = true;
+    for (int k = 0; k < items.size(); ++k) {
+        if (!onConditions.at(k).isEmpty())
+            continue;
+        if (!first)
+            from += { Sym(QStringLiteral(",")), Space() };
+        from += items.at(k);
+        first = false;
+    }
+    if (first)
+        UnsupportedConstruct(Dialect, QStringLiteral("a (+) on every table of the FROM clause"), firstMark);
+    for (int k = 0; k < items.size(); ++k) {
+        if (onConditions.at(k).isEmpty())
+            continue;
+        from += { Space(QStringLiteral("\n")), Word(QStringLiteral("LEFT JOIN")), Space() };
+        from += items.at(k);
+        from += { Space(), Word(QStringLiteral("ON")), Space() };
+        from += onConditions.at(k);
+    }
+
+    TTokens out = t.mid(0, fromAt + 1);
+    out.append(Space());
+    out += from;
+    if (!rest.isEmpty()) {
+        out += { Space(QStringLiteral("\n")), Word(QStringLiteral("WHERE")), Space() };
+        for (int k = 0; k < rest.size(); ++k) {
+            if (k > 0)
+                out += { Space(), Word(QStringLiteral("AND")), Space() };
+            out += rest.at(k);
+        }
+    }
+    if (endAt < t.size()) {
+        out.append(Space(QStringLiteral("\n")));
+        out += Trimmed(t.mid(endAt));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// UPDATE and DELETE with a table alias
+// ---------------------------------------------------------------------------
+
+// After "UPDATE" / "DELETE FROM": the index just past the table name.
+int SkipTableName(const TTokens& t, int i)
+{
+    i = NextSignificant(t, i);
+    if (i < 0)
+        return -1;
+    ++i;
+    for (;;) {
+        const int dot = NextSignificant(t, i);
+        if (dot < 0 || !t.at(dot).IsSymbol("."))
+            return i;
+        const int part = NextSignificant(t, dot + 1);
+        if (part < 0)
+            return i;
+        i = part + 1;
+    }
+}
+
+TTokens RewriteDmlAlias(const TTokens& in)
+{
+    TTokens t = in;
+    const int first = NextSignificant(t, 0);
+    if (first < 0)
+        return t;
+    int afterTable = -1;
+    if (t.at(first).IsWord("UPDATE")) {
+        afterTable = SkipTableName(t, first + 1);
+    } else if (t.at(first).IsWord("DELETE")) {
+        int from = NextSignificant(t, first + 1);
+        if (from >= 0 && t.at(from).IsWord("FROM"))
+            afterTable = SkipTableName(t, from + 1);
+        else
+            afterTable = SkipTableName(t, first + 1);
+    } else {
+        return t;
+    }
+    if (afterTable < 0)
+        return t;
+    const int aliasAt = NextSignificant(t, afterTable);
+    if (aliasAt < 0 || t.at(aliasAt).Kind != TSqlTokenKind::Ident || t.at(aliasAt).IsWord("SET")
+        || t.at(aliasAt).IsWord("WHERE") || t.at(aliasAt).IsWord("AS"))
+        return t;
+    const QString alias = t.at(aliasAt).Text;
+    t.insert(aliasAt, Word(QStringLiteral("AS ")));
+    if (!t.at(first).IsWord("UPDATE"))
+        return t;
+    // SET alias.column = ... : SQLite takes the bare column name.
+    int depth = 0;
+    bool inSet = false;
+    bool expectTarget = false;
+    TTokens out;
+    for (int i = 0; i < t.size(); ++i) {
+        const TSqlToken& x = t.at(i);
+        if (x.IsSymbol("("))
+            ++depth;
+        else if (x.IsSymbol(")"))
+            --depth;
+        if (depth == 0 && x.IsWord("SET")) {
+            inSet = true;
+            expectTarget = true;
+            out.append(x);
+            continue;
+        }
+        if (depth == 0 && x.IsWord("WHERE"))
+            inSet = false;
+        if (inSet && depth == 0 && x.IsSymbol(","))
+            expectTarget = true;
+        if (inSet && expectTarget && !x.IsSpace() && !x.IsSymbol(",")) {
+            expectTarget = false;
+            const int dot = NextSignificant(t, i + 1);
+            if (x.Text.compare(alias, Qt::CaseInsensitive) == 0 && dot >= 0 && t.at(dot).IsSymbol(".")) {
+                i = dot; // drop "alias."
+                continue;
+            }
+        }
+        out.append(x);
+    }
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Translation
+// ---------------------------------------------------------------------------
+
+TTranslatedStatement TSqliteDialect::Translate(const QString& oracleSql) const
+{
+    TTranslatedStatement st;
+    st.Kind = SqlStatementKind(oracleSql);
+    if (st.Kind == TStatementKind::Block) {
+        st.Sql = oracleSql;
+        st.Calls = ParseCallBlock(oracleSql, Name());
+        st.Binds = SqlParamNames(oracleSql);
+        return st;
+    }
+    if (st.Kind == TStatementKind::Empty)
+        return st;
+    TTokens tokens = TokenizeSql(oracleSql, false);
+    CheckUnsupported(tokens);
+    tokens = RewriteFunctions(tokens);
+    tokens = RewriteOuterJoins(tokens);
+    tokens = RewriteDmlAlias(tokens);
+    QString sql;
+    for (const TSqlToken& x : tokens) {
+        if (x.Kind == TSqlTokenKind::Param) {
+            sql += u'?';
+            st.Binds.append(x.Text);
+        } else {
+            sql += x.Source();
+        }
+    }
+    st.Sql = sql;
+    return st;
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+// ---------------------------------------------------------------------------
+
+void TSqliteDialect::BeforeOpen(TOraSession& session, QSqlDatabase& db) const
+{
+    const QFileInfo file(session.Server());
+    if (!file.exists() || !file.isFile())
+        session.RaiseOraError(EOraError(QStringLiteral("The database file \"%1\" does not exist").arg(session.Server())));
+    db.setDatabaseName(file.absoluteFilePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(session.BusyTimeout()));
+}
+
+void TSqliteDialect::AfterOpen(TOraSession& session) const
+{
+    const QString connecting = QStringLiteral("Connecting to %1").arg(session.Server());
+    session.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(session.BusyTimeout()), {}, connecting);
+    session.Execute(QStringLiteral("PRAGMA foreign_keys = ON"), {}, connecting);
+    session.Execute(QStringLiteral("PRAGMA journal_mode = WAL"), {}, connecting);
+
+    const QFileInfo main(session.Server());
+    const QDir folder = main.absoluteDir();
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
+    QStringList schemas;
+    for (const QFileInfo& f : folder.entryInfoList({ QStringLiteral("*.sqlite") }, QDir::Files, QDir::Name)) {
+        if (f.canonicalFilePath() == main.canonicalFilePath())
+            continue;
+        const QString schema = f.completeBaseName();
+        if (!identifier.match(schema).hasMatch() || schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
+            || schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString attaching = QStringLiteral("Attaching the schema file %1").arg(f.absoluteFilePath());
+        session.Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QuoteIdent(schema)), { f.absoluteFilePath() },
+                        attaching);
+        session.Execute(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(QuoteIdent(schema)), {}, attaching);
+        schemas.append(schema);
+    }
+    session.SetSchemas(schemas);
+}
+
+// ---------------------------------------------------------------------------
+// Types and values
+// ---------------------------------------------------------------------------
+
+TFieldType TSqliteDialect::FieldTypeOfDeclaration(const QString& declaration, int* size)
+{
+    const QString d = declaration.trimmed().toUpper();
+    int precision = 0, scale = 0;
+    static const QRegularExpression numbers(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const QRegularExpressionMatch m = numbers.match(d);
+    if (m.hasMatch()) {
+        precision = m.captured(1).toInt();
+        scale = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    }
+    if (size)
+        *size = 0;
+    if (d.isEmpty())
+        return ftUnknown;
+    if (d.contains(QLatin1String("INT")))
+        return d.contains(QLatin1String("BIGINT")) || d.contains(QLatin1String("INT8")) ? ftLargeint : ftInteger;
+    if (d.startsWith(QLatin1String("NUMBER")) || d.startsWith(QLatin1String("NUMERIC"))
+        || d.startsWith(QLatin1String("DECIMAL"))) {
+        if (m.hasMatch() && scale == 0)
+            return precision <= 9 ? ftInteger : precision <= 18 ? ftLargeint : ftFloat;
+        return ftFloat;
+    }
+    if (d.contains(QLatin1String("BOOL")))
+        return ftBoolean;
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")))
+        return ftFloat;
+    if (d.contains(QLatin1String("TIMESTAMP")))
+        return ftTimeStamp;
+    if (d.contains(QLatin1String("DATE")))
+        return ftDateTime;
+    if (d == QLatin1String("TIME"))
+        return ftTime;
+    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("RAW")) || d.contains(QLatin1String("BINARY")))
+        return ftBlob;
+    if (d.contains(QLatin1String("CLOB")))
+        return ftMemo;
+    if (size)
+        *size = precision;
+    return ftString;
+}
+
+QList<TColumnDesc> TSqliteDialect::DescribeColumns(const QSqlQuery& query) const
+{
+    QList<TColumnDesc> columns = TSqlDialect::DescribeColumns(query);
+    void* statement = StatementHandle(query);
+    const TColumnDecltype decltype_ = statement ? ColumnDecltypeFunction() : nullptr;
+    QSet<QString> names;
+    for (int i = 0; i < columns.size(); ++i) {
+        TColumnDesc& c = columns[i];
+        if (decltype_) {
+            const char* declared = decltype_(statement, i);
+            int size = 0;
+            const TFieldType type = declared ? FieldTypeOfDeclaration(QString::fromUtf8(declared), &size) : ftUnknown;
+            if (type != ftUnknown) {
+                c.DataType = type;
+                c.Size = size;
+                c.SizeFromData = false;
+            }
+        }
+        // Oracle's names: upper case, a repeated name numbered.
+        QString name = c.Name.toUpper();
+        if (names.contains(name)) {
+            int n = 1;
+            while (names.contains(name + QStringLiteral("_%1").arg(n)))
+                ++n;
+            name += QStringLiteral("_%1").arg(n);
+        }
+        names.insert(name);
+        c.Name = name;
+    }
+    return columns;
+}
+
+QString TSqliteDialect::DateTimeText(const QDateTime& value)
+{
+    return value.toString(value.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                              : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QVariant TSqliteDialect::ToDatabase(const QVariant& value, TFieldType type) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return DateTimeText(value.toDateTime());
+    case QMetaType::QDate:
+        return DateTimeText(QDateTime(value.toDate(), QTime(0, 0)));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return qlonglong(value.toBool() ? 1 : 0);
+    case QMetaType::Double:
+        if (IsDateTimeFieldType(type))
+            return DateTimeText(DateTimeToQDateTime(value.toDouble()));
+        return value;
+    default:
+        return value;
+    }
+}
+
+QVariant TSqliteDialect::FromDatabase(const QVariant& value, TFieldType type) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (IsDateTimeFieldType(type) && value.typeId() == QMetaType::QString) {
+        static const char* const formats[] = { "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                                               "yyyy-MM-ddTHH:mm:ss",     "yyyy-MM-dd HH:mm",    "yyyy-MM-dd" };
+        const QString text = value.toString().trimmed();
+        for (const char* f : formats) {
+            const QDateTime dt = QDateTime::fromString(text, QLatin1String(f));
+            if (dt.isValid())
+                return dt;
+        }
+        return value;
+    }
+    if (type == ftBoolean && (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int))
+        return value.toLongLong() != 0;
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// Transactions and errors
+// ---------------------------------------------------------------------------
+
+void TSqliteDialect::BeginTransaction(TOraSession& session, const QString& operation) const
+{
+    auto begin = [&session]() -> QSqlError {
+        QSqlQuery query(session.Database());
+        if (query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return QSqlError();
+        return query.lastError();
+    };
+    QSqlError error = begin();
+    // A cursor still fetching keeps an old read snapshot, on which SQLite
+    // cannot start writing once another connection has committed: finish
+    // the cursors and try once more.
+    if (error.type() != QSqlError::NoError && IsLockError(error) && session.FinishCursors())
+        error = begin();
+    if (error.type() != QSqlError::NoError)
+        session.RaiseError(error, operation);
+}
+
+void TSqliteDialect::Commit(TOraSession& session) const
+{
+    session.Execute(QStringLiteral("COMMIT"), {}, QStringLiteral("Commit"));
+}
+
+void TSqliteDialect::Rollback(TOraSession& session) const
+{
+    session.Execute(QStringLiteral("ROLLBACK"), {}, QStringLiteral("Rollback"));
+}
+
+std::unique_ptr<EOraError> TSqliteDialect::MakeError(const QSqlError& error, const QString& operation,
+                                                     const TOraSession& session) const
+{
+    if (!IsLockError(error))
+        return TSqlDialect::MakeError(error, operation, session);
+    const QString text = error.databaseText().trimmed();
+    QString message = QStringLiteral("The database \"%1\" is locked by another connection; after waiting %2 ms "
+                                     "nothing of this was written (%3)")
+                          .arg(session.Server())
+                          .arg(session.BusyTimeout())
+                          .arg(text);
+    if (!operation.isEmpty())
+        message = operation + QStringLiteral(": ") + message;
+    return std::make_unique<EDatabaseLocked>(message, error.nativeErrorCode().toInt(), text);
+}
+
+// ---------------------------------------------------------------------------
+// Procedures
+// ---------------------------------------------------------------------------
+
+TSqliteDialect::TProcTarget TSqliteDialect::ResolveProcedure(TOraSession& session, const QString& name,
+                                                             const QString& operation) const
+{
+    const QStringList parts = name.split(u'.');
+    TProcTarget target;
+    const QStringList schemas = session.Schemas();
+    auto isSchema = [&schemas](const QString& s) { return schemas.contains(s, Qt::CaseInsensitive); };
+    if (parts.size() == 3) {
+        target.Schema = parts.at(0);
+        target.View = QStringLiteral("zel_call_%1_%2").arg(parts.at(1), parts.at(2));
+    } else if (parts.size() == 2 && isSchema(parts.at(0))) {
+        target.Schema = parts.at(0);
+        target.View = QStringLiteral("zel_call_%1").arg(parts.at(1));
+    } else if (parts.size() == 2) {
+        target.Schema = QStringLiteral("main");
+        target.View = QStringLiteral("zel_call_%1_%2").arg(parts.at(0), parts.at(1));
+    } else if (parts.size() == 1) {
+        target.Schema = QStringLiteral("main");
+        target.View = QStringLiteral("zel_call_%1").arg(parts.at(0));
+    } else {
+        session.RaiseOraError(EOraError(QStringLiteral("%1: %2 is not a procedure name").arg(operation, name)));
+    }
+    if (target.Schema != QLatin1String("main") && !isSchema(target.Schema))
+        session.RaiseOraError(EOraError(
+            QStringLiteral("%1: procedure %2 does not exist (there is no schema %3, no file %3.sqlite beside the database)")
+                .arg(operation, name, target.Schema),
+            6550));
+    QSqlQuery info = session.Execute(
+        QStringLiteral("PRAGMA %1.table_info(%2)").arg(QuoteIdent(target.Schema), QuoteIdent(target.View)), {}, operation);
+    while (info.next()) {
+        target.Columns.append(info.value(1).toString());
+        target.Types.append(info.value(2).toString());
+    }
+    if (target.Columns.isEmpty())
+        session.RaiseOraError(EOraError(QStringLiteral("%1: procedure %2 does not exist (no view %3.%4)")
+                                            .arg(operation, name, target.Schema, target.View),
+                                        6550));
+    target.IsFunction = target.Columns.first().compare(QLatin1String("RESULT"), Qt::CaseInsensitive) == 0;
+    return target;
+}
+
+QHash<QString, QVariant> TSqliteDialect::RunCall(TOraSession& session, const TProcTarget& target,
+                                                 const QStringList& columns, const QVariantList& values,
+                                                 const QString& operation) const
+{
+    const QString schema = QuoteIdent(target.Schema);
+    session.Execute(QStringLiteral("DELETE FROM %1.zel_call_out").arg(schema), {}, operation);
+    QString insert = QStringLiteral("INSERT INTO %1.%2").arg(schema, QuoteIdent(target.View));
+    if (columns.isEmpty()) {
+        insert += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList quoted, marks;
+        for (const QString& c : columns) {
+            quoted.append(QuoteIdent(c));
+            marks.append(QStringLiteral("?"));
+        }
+        insert += QStringLiteral("(%1) VALUES(%2)").arg(quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    session.Execute(insert, values, operation);
+    QHash<QString, QVariant> outputs;
+    QSqlQuery out = session.Execute(QStringLiteral("SELECT name, value FROM %1.zel_call_out").arg(schema), {}, operation);
+    while (out.next())
+        outputs.insert(out.value(0).toString().toUpper(), out.value(1));
+    return outputs;
+}
+
+void TSqliteDialect::ExecuteCall(TOraSession& session, const TProcCall& call, TParams& params,
+                                 const QString& operation) const
+{
+    const QString op = operation + QStringLiteral(": ") + call.Name;
+    const TProcTarget target = ResolveProcedure(session, call.Name, op);
+    if (!call.ResultParam.isEmpty() && !target.IsFunction)
+        session.RaiseOraError(EOraError(QStringLiteral("%1: %2 is not a function").arg(op, call.Name), 6550));
+    if (call.ResultParam.isEmpty() && target.IsFunction)
+        session.RaiseOraError(
+            EOraError(QStringLiteral("%1: %2 is a function; its result must be assigned").arg(op, call.Name), 6550));
+    const QStringList argColumns = target.IsFunction ? target.Columns.mid(1) : target.Columns;
+    if (call.Args.size() > argColumns.size())
+        session.RaiseOraError(EOraError(QStringLiteral("%1: wrong number of arguments in the call of %2 (%3 given, %4 declared)")
+                                            .arg(op, call.Name)
+                                            .arg(call.Args.size())
+                                            .arg(argColumns.size()),
+                                        6550));
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < call.Args.size(); ++i) {
+        const TProcArg& arg = call.Args.at(i);
+        if (arg.IsParam) {
+            const TOraParam* p = params.ParamByName(arg.ParamName);
+            if (!p->IsInput())
+                continue;
+            values.append(ToDatabase(p->Value(), p->DataType()));
+        } else {
+            values.append(ToDatabase(arg.Literal, ftUnknown));
+        }
+        columns.append(argColumns.at(i));
+    }
+    const QHash<QString, QVariant> outputs = RunCall(session, target, columns, values, op);
+    for (int i = 0; i < call.Args.size(); ++i) {
+        const TProcArg& arg = call.Args.at(i);
+        if (!arg.IsParam)
+            continue;
+        TOraParam* p = params.ParamByName(arg.ParamName);
+        const QString key = argColumns.at(i).toUpper();
+        if (p->IsOutput() && outputs.contains(key))
+            p->SetValue(FromDatabase(outputs.value(key), p->DataType()));
+    }
+    if (!call.ResultParam.isEmpty()) {
+        TOraParam* p = params.ParamByName(call.ResultParam);
+        p->SetValue(FromDatabase(outputs.value(QStringLiteral("RESULT")), p->DataType()));
+    }
+}
+
+void TSqliteDialect::ExecuteBlock(TOraSession& session, const TTranslatedStatement& block, TParams& params,
+                                  const QString& operation) const
+{
+    // The whole block is one unit, as an Oracle block that raises.
+    session.RunAtomically(operation, [&] {
+        for (const TProcCall& call : block.Calls)
+            ExecuteCall(session, call, params, operation);
+    });
+}
+
+QVariant TSqliteDialect::CallProcedure(TOraSession& session, const QString& name, const QVariantList& args,
+                                       const QString& operation) const
+{
+    QVariant result;
+    const QString op = operation + QStringLiteral(": ") + name;
+    session.RunAtomically(op, [&] {
+        const TProcTarget target = ResolveProcedure(session, name, op);
+        const QStringList argColumns = target.IsFunction ? target.Columns.mid(1) : target.Columns;
+        if (args.size() > argColumns.size())
+            session.RaiseOraError(EOraError(QStringLiteral("%1: wrong number of arguments in the call of %2 (%3 given, %4 declared)")
+                                                .arg(op, name)
+                                                .arg(args.size())
+                                                .arg(argColumns.size()),
+                                            6550));
+        QVariantList values;
+        for (const QVariant& v : args)
+            values.append(ToDatabase(v, ftUnknown));
+        const QHash<QString, QVariant> outputs = RunCall(session, target, argColumns.mid(0, args.size()), values, op);
+        if (target.IsFunction)
+            result = outputs.value(QStringLiteral("RESULT"));
+    });
+    return result;
+}
+
+QList<TProcParamDesc> TSqliteDialect::DescribeProcedure(TOraSession& session, const QString& name) const
+{
+    const TProcTarget target = ResolveProcedure(session, name, name);
+    QList<TProcParamDesc> result;
+    for (int i = 0; i < target.Columns.size(); ++i) {
+        TProcParamDesc d;
+        d.Name = target.Columns.at(i);
+        d.ParamType = (i == 0 && target.IsFunction) ? ptResult : ptUnknown;
+        d.DataType = FieldTypeOfDeclaration(target.Types.at(i));
+        result.append(d);
+    }
+    return result;
+}

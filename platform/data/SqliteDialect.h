@@ -1,0 +1,85 @@
+#pragma once
+// The SQLite dialect: carries the Oracle SQL of the system to an embedded
+// SQLite database.
+//
+// Files and schemas. The session's Server is the path of the main database
+// file (it must exist). On connect every other "*.sqlite" file of the same
+// folder is attached under its name without the extension: the schema
+// "krz_for53xx" is the file "krz_for53xx.sqlite", so "krz_for53xx.V_X" names
+// a view of that file. Names are matched without regard to case, as in
+// Oracle. Every file is put into write-ahead logging, so that several
+// processes can use one database; a lock held by another connection is
+// waited for BusyTimeout milliseconds, then reported as EDatabaseLocked.
+//
+// Statements. DECODE(x, a, b, ..., default) becomes CASE WHEN x IS a THEN b
+// ... ELSE default END (IS compares nulls as Oracle's DECODE does), NVL
+// becomes IFNULL, SYSDATE the local date and time, FROM DUAL disappears, the
+// "(+)" outer join of a WHERE clause becomes a LEFT JOIN ... ON, and an
+// UPDATE or DELETE with a table alias gets the AS that SQLite needs.
+// Oracle constructs without an equivalent here (CONNECT BY, MERGE, ROWNUM,
+// sequences, TO_DATE...) raise ESqlDialectError naming the construct.
+//
+// Values. Date-times are stored as text "yyyy-mm-dd hh:mm:ss" (with
+// ".zzz" when there are milliseconds), the form of SQLite's datetime();
+// columns declared DATE, DATETIME or TIMESTAMP are read back as date-times.
+// Booleans are 1 and 0. Column names come back in upper case, as Oracle
+// gives them.
+//
+// Procedures. SQLite has no stored procedures; a package procedure
+// S.PKG.PROC is the view S.zel_call_PKG_PROC whose columns are the
+// procedure's parameters in declaration order (a function's result is the
+// first column, RESULT). Its body is an INSTEAD OF INSERT trigger of that
+// view in the schema's file; it writes output values into the table
+// S.zel_call_out(name TEXT PRIMARY KEY, value) and reports errors with
+// RAISE(ABORT, 'message'). A call runs inside a savepoint of the session's
+// transaction:
+//   DELETE FROM S.zel_call_out;
+//   INSERT INTO S.zel_call_PKG_PROC(<input parameters>) VALUES(<values>);
+//   SELECT name, value FROM S.zel_call_out   -> output parameters by name
+// and a failing call leaves nothing behind. A two-part name A.B is the
+// procedure B of schema A when A is an attached schema, else the procedure
+// B of package A in the main file.
+//
+// Transactions. The first write opens one with BEGIN IMMEDIATE, which takes
+// the write lock at once.
+#include "platform/data/SqlDialect.h"
+
+class TSqliteDialect : public TSqlDialect {
+public:
+    QString Name() const override { return QStringLiteral("SQLite"); }
+    void BeforeOpen(TOraSession& session, QSqlDatabase& db) const override;
+    void AfterOpen(TOraSession& session) const override;
+    TTranslatedStatement Translate(const QString& oracleSql) const override;
+    QList<TColumnDesc> DescribeColumns(const QSqlQuery& query) const override;
+    QVariant ToDatabase(const QVariant& value, TFieldType type) const override;
+    QVariant FromDatabase(const QVariant& value, TFieldType type) const override;
+    void BeginTransaction(TOraSession& session, const QString& operation) const override;
+    void Commit(TOraSession& session) const override;
+    void Rollback(TOraSession& session) const override;
+    void ExecuteBlock(TOraSession& session, const TTranslatedStatement& block, TParams& params,
+                      const QString& operation) const override;
+    QVariant CallProcedure(TOraSession& session, const QString& name, const QVariantList& args,
+                           const QString& operation) const override;
+    QList<TProcParamDesc> DescribeProcedure(TOraSession& session, const QString& name) const override;
+    std::unique_ptr<EOraError> MakeError(const QSqlError& error, const QString& operation,
+                                         const TOraSession& session) const override;
+
+    // The field type of a declared column type ("VARCHAR2(40)" gives ftString
+    // with size 40; "" gives ftUnknown).
+    static TFieldType FieldTypeOfDeclaration(const QString& declaration, int* size = nullptr);
+    // The text a date-time is stored as.
+    static QString DateTimeText(const QDateTime& value);
+
+private:
+    struct TProcTarget {
+        QString Schema;
+        QString View;
+        QStringList Columns;
+        QStringList Types;
+        bool IsFunction = false;
+    };
+    TProcTarget ResolveProcedure(TOraSession& session, const QString& name, const QString& operation) const;
+    QHash<QString, QVariant> RunCall(TOraSession& session, const TProcTarget& target, const QStringList& columns,
+                                     const QVariantList& values, const QString& operation) const;
+    void ExecuteCall(TOraSession& session, const TProcCall& call, TParams& params, const QString& operation) const;
+};
