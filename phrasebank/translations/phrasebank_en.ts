@@ -103,5 +103,75 @@
     <message><source>Выбор каталога для отправки отчетов</source><translation>Selecting the folder for sending reports</translation></message>
     <message><source>Выбор подкаталога адресата</source><translation>Selecting the addressee sub-folder</translation></message>
     <message><source>Выбор каталога для сохранения отчетов</source><translation>Selecting the folder for saving reports</translation></message>
+
+    <!-- The console (ZelConsole): its window, messages and command line -->
+    <message><source>Консоль сервисов</source><translation>Service console</translation></message>
+    <message><source>&amp;Сервисы:</source><translation>&amp;Services:</translation></message>
+    <message><source>&amp;Права доступа:</source><translation>&amp;Access rights:</translation></message>
+    <message><source>Сервис</source><translation>Service</translation></message>
+    <message><source>Модуль</source><translation>Module</translation></message>
+    <message><source>Право доступа</source><translation>Access right</translation></message>
+    <message><source>Код</source><translation>ID</translation></message>
+    <message><source>&amp;Открыть</source><translation>&amp;Open</translation></message>
+    <message><source>&amp;Выход</source><translation>E&amp;xit</translation></message>
+    <message><source>Открыть окно выбранного сервиса (Enter)</source><translation>Open the window of the selected service (Enter)</translation></message>
+    <message><source>Готово</source><translation>Ready</translation></message>
+    <message><source>Подключение к базе данных...</source><translation>Connecting to the database...</translation></message>
+    <message><source>База данных подключена</source><translation>Database connected</translation></message>
+    <message><source>База данных не подключена</source><translation>Database not connected</translation></message>
+    <message><source>База данных: %s (схема %s)</source><translation>Database: %s (schema %s)</translation></message>
+    <message><source>База данных не подключена: %s</source><translation>Database not connected: %s</translation></message>
+    <message><source>Сервисы будут показаны, но открыть их нельзя, пока база данных не подключена.</source><translation>The services are listed, but none can be opened while the database is not connected.</translation></message>
+    <message><source>Папка базы данных не найдена: %s</source><translation>Database folder not found: %s</translation></message>
+    <message><source>Не удалось создать папку базы данных %s</source><translation>Cannot create the database folder %s</translation></message>
+    <message><source>%s не является папкой</source><translation>%s is not a folder</translation></message>
+    <message><source>Не удалось открыть базу данных %s: %s</source><translation>Cannot open the database %s: %s</translation></message>
+    <message><source>Не удалось создать базу данных в папке %s: %s</source><translation>Cannot create the database in the folder %s: %s</translation></message>
+    <message><source>В базе данных %s нет схемы %s</source><translation>The database %s has no schema %s</translation></message>
+    <message><source>Создана демонстрационная база данных</source><translation>A demo database was created</translation></message>
+    <message><source>Загрузка модулей...</source><translation>Loading modules...</translation></message>
+    <message><source>Загружено сервисов: %d</source><translation>Services loaded: %d</translation></message>
+    <message><source>Модули сервисов не найдены в папке %s</source><translation>No service modules found in the folder %s</translation></message>
+    <message><source>Сервис не выбран</source><translation>No service selected</translation></message>
+    <message><source>Режим доступа: %s</source><translation>Access mode: %s</translation></message>
+    <message><source>модуль не дал списка прав</source><translation>the module gave no list of rights</translation></message>
+    <message><source>Право &quot;%s&quot; предоставлено</source><translation>Right &quot;%s&quot; granted</translation></message>
+    <message><source>Право &quot;%s&quot; отозвано</source><translation>Right &quot;%s&quot; refused</translation></message>
+    <message><source>Права доступа не сохранены: файл %s недоступен для записи</source><translation>Access rights not saved: the file %s cannot be written</translation></message>
+    <message><source>Сервис &quot;%s&quot; уже открыт</source><translation>Service &quot;%s&quot; is already open</translation></message>
+    <message><source>Сервис &quot;%s&quot; нельзя открыть: база данных не подключена.</source><translation>Service &quot;%s&quot; cannot be opened: the database is not connected.</translation></message>
+    <message><source>Открытие сервиса &quot;%s&quot;...</source><translation>Opening service &quot;%s&quot;...</translation></message>
+    <message><source>Модуль не вернул окно сервиса &quot;%s&quot;.</source><translation>The module returned no window for service &quot;%s&quot;.</translation></message>
+    <message><source>Сервис &quot;%s&quot; не открыт</source><translation>Service &quot;%s&quot; not opened</translation></message>
+    <message><source>Открыт сервис &quot;%s&quot;, режим доступа %s</source><translation>Service &quot;%s&quot; opened, access mode %s</translation></message>
+    <message><source>Сервис &quot;%s&quot; закрыт</source><translation>Service &quot;%s&quot; closed</translation></message>
+    <message><source>Сервис &quot;%s&quot;: уведомление %d</source><translation>Service &quot;%s&quot;: notification %d</translation></message>
+    <message><source>Окно сервиса не закрыто: консоль продолжает работу</source><translation>A service window was not closed: the console keeps running</translation></message>
+    <message><source>Модуль получил данные консоли</source><translation>A module received the console data</translation></message>
+    <message><source>Модуль не принял данные консоли</source><translation>A module did not accept the console data</translation></message>
+    <message><source>Модуль %s: %s</source><translation>Module %s: %s</translation></message>
+    <message><source>ошибка в функции %s: %s</source><translation>error in the function %s: %s</translation></message>
+    <message><source>не загружается: %s</source><translation>cannot be loaded: %s</translation></message>
+    <message><source>функция %s не вернула список сервисов</source><translation>the function %s returned no list of services</translation></message>
+    <message><source>список сервисов функции %s не завершен</source><translation>the list of services of the function %s has no end</translation></message>
+    <message><source>модуль не предлагает ни одного сервиса</source><translation>the module offers no service</translation></message>
+    <message><source>сервис %s уже предложен модулем %s</source><translation>the service %s is offered by the module %s already</translation></message>
+    <message><source>функция %s не вернула название сервиса %s</source><translation>the function %s returned no name for the service %s</translation></message>
+    <message><source>функция %s не вернула список прав доступа сервиса %s</source><translation>the function %s returned no list of access rights for the service %s</translation></message>
+    <message><source>список прав доступа сервиса %s не завершен</source><translation>the list of access rights of the service %s has no end</translation></message>
+    <message><source>Папка базы данных.</source><translation>The database folder.</translation></message>
+    <message><source>Язык интерфейса: ru или en.</source><translation>The user interface language: ru or en.</translation></message>
+    <message><source>Вывести сервисы модулей и их права доступа и выйти.</source><translation>Print the services of the modules with their access rights and exit.</translation></message>
+    <message><source>Пройти основной сценарий без участия пользователя, сохраняя снимки окна в папку.</source><translation>Walk through the main job unattended, saving pictures of the window in the folder.</translation></message>
+    <message><source>папка</source><translation>folder</translation></message>
+    <message><source>язык</source><translation>language</translation></message>
+    <message><source>Лишние аргументы: %s</source><translation>Unexpected arguments: %s</translation></message>
+    <message><source>Не указана папка базы данных</source><translation>No database folder given</translation></message>
+    <message><source>Не указана папка для снимков</source><translation>No folder for the pictures given</translation></message>
+    <message><source>Неизвестный язык &quot;%s&quot;: укажите ru или en</source><translation>Unknown language &quot;%s&quot;: use ru or en</translation></message>
+    <message><source>Параметры --list и --walk несовместимы</source><translation>The options --list and --walk cannot be used together</translation></message>
+    <message><source>Справка: %s --help</source><translation>Help: %s --help</translation></message>
+    <message><source>Неизвестный язык &quot;%s&quot; в файле %s: выбран русский</source><translation>Unknown language &quot;%s&quot; in the file %s: Russian is used</translation></message>
+    <message><source>Папка %s недоступна для записи</source><translation>The folder %s cannot be written</translation></message>
 </context>
 </TS>

@@ -1,0 +1,114 @@
+#include "console/ConsoleDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <exception>
+
+#include "console/ConsoleTexts.h"
+#include "database/ZelDatabase.h"
+#include "platform/data/OraSession.h"
+#include "platform/rtl/Exceptions.h"
+
+TConsoleDatabase::TConsoleDatabase() = default;
+
+TConsoleDatabase::~TConsoleDatabase()
+{
+    Close();
+}
+
+QString TConsoleDatabase::SchemaName()
+{
+    return QStringLiteral("krz_for53xx");
+}
+
+QString TConsoleDatabase::DatabaseFileName()
+{
+    return zel::database::MainFileName();
+}
+
+QString TConsoleDatabase::DefaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/demo");
+}
+
+bool TConsoleDatabase::Open(const QString& Folder, bool CreateFolder)
+{
+    Close();
+    FErrorText.clear();
+    FCreated = false;
+    FFolder = QDir::cleanPath(QDir(Folder).absolutePath());
+
+    const QFileInfo folderInfo(FFolder);
+    if (!folderInfo.exists()) {
+        if (!CreateFolder) {
+            FErrorText = TrFormat("Папка базы данных не найдена: %s", QDir::toNativeSeparators(FFolder));
+            return false;
+        }
+        if (!QDir().mkpath(FFolder)) {
+            FErrorText = TrFormat("Не удалось создать папку базы данных %s", QDir::toNativeSeparators(FFolder));
+            return false;
+        }
+    } else if (!folderInfo.isDir()) {
+        FErrorText = TrFormat("%s не является папкой", QDir::toNativeSeparators(FFolder));
+        return false;
+    }
+    FOpen = OpenSession();
+    return FOpen;
+}
+
+bool TConsoleDatabase::OpenSession()
+{
+    const QString file = QDir(FFolder).filePath(DatabaseFileName());
+    if (!QFileInfo::exists(file)) {
+        // First start in this folder: the correction database with demo data.
+        try {
+            zel::database::CreateDatabase(FFolder);
+            zel::database::FillDemoData(FFolder, zel::database::DemoScale::Small);
+            FCreated = true;
+        } catch (const zel::database::DatabaseError& error) {
+            FErrorText = TrFormat("Не удалось создать базу данных в папке %s: %s", QDir::toNativeSeparators(FFolder),
+                error.Message());
+            return false;
+        } catch (const std::exception& error) {
+            FErrorText = TrFormat("Не удалось создать базу данных в папке %s: %s", QDir::toNativeSeparators(FFolder),
+                ExceptionMessage(error));
+            return false;
+        }
+    }
+    auto* session = new TOraSession(nullptr);
+    session->SetName(QStringLiteral("ConsoleSession"));
+    session->SetServer(file);
+    try {
+        session->Connect();
+    } catch (const std::exception& error) {
+        session->Free();
+        FErrorText = TrFormat("Не удалось открыть базу данных %s: %s", QDir::toNativeSeparators(file),
+            ExceptionMessage(error).trimmed());
+        return false;
+    }
+    // A folder whose main file belongs to something else has not our schema.
+    if (!session->Schemas().contains(SchemaName(), Qt::CaseInsensitive)) {
+        session->Free();
+        FErrorText = TrFormat("В базе данных %s нет схемы %s", QDir::toNativeSeparators(file), SchemaName());
+        return false;
+    }
+    FSession = session;
+    return true;
+}
+
+void TConsoleDatabase::Close()
+{
+    FOpen = false;
+    if (FSession) {
+        TOraSession* session = FSession;
+        FSession = nullptr;
+        try {
+            session->Disconnect();
+        } catch (...) {
+            // Disconnecting rolls back what was not committed; nothing else to do.
+        }
+        session->Free();
+    }
+}
+

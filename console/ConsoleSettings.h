@@ -1,0 +1,25 @@
+#pragma once
+// The console's own settings: the INI file "ZelConsole.ini" in the folder of
+// the host executable. Section [Console]: Language (ru, en), Database (the
+// database folder). The access rights chosen per service live in the same
+// file (AccessRights.h).
+#include <QString>
+
+class TConsoleSettings {
+public:
+    // The INI file IniFileName (normally IniFileIn(HostExecutableFolder())).
+    explicit TConsoleSettings(const QString& IniFileName);
+
+    static QString IniFileIn(const QString& Folder);
+
+    QString FileName() const { return FFileName; }
+
+    // Empty when not set.
+    QString Language() const;
+    QString DatabaseFolder() const;
+
+private:
+    QString Value(const char* key) const;
+
+    QString FFileName;
+};

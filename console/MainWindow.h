@@ -1,0 +1,112 @@
+#pragma once
+// The console's main window: the services of the loaded modules, the access
+// rights of the selected service with a check box each, and the command that
+// opens the service's window.
+//
+// It is the application's main form and main window: modules send their
+// handshake query to its handle, and TConsoleHandshake answers it there.
+//
+// Keyboard: Tab moves services -> rights -> Open -> Exit; Enter in the lists
+// opens the selected service; Space toggles the current right; Alt with the
+// underlined letter reaches each part.
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "platform/vcl/Forms.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TAccessRights;
+class TConsoleDatabase;
+class TConsoleHandshake;
+class TConsoleHost;
+class TModuleCatalog;
+
+class TConsoleMainForm : public TForm {
+    Q_OBJECT
+public:
+    // ModuleFolder: where the modules are looked for; IniFileName: the
+    // console's INI file (access rights).
+    TConsoleMainForm(const QString& ModuleFolder, const QString& IniFileName);
+    ~TConsoleMainForm() override;
+
+    // Start-up, in this order. Each step reports its own faults in a message
+    // box and leaves the console usable.
+    // Opens the database session; false when it could not be opened (the
+    // services are still listed, but none can be opened).
+    bool ConnectDatabase(const QString& Folder, bool CreateFolder);
+    // Loads the modules (once) and lists their services.
+    void LoadModules();
+
+    // The service on the current row, or -1.
+    int CurrentService() const;
+    // Makes the service with that name current; false when there is none.
+    bool SelectService(const QString& Name);
+    // The access-mode text of the current service as the check boxes stand.
+    QString CurrentAccessMode() const;
+
+    // The Open command: opens the current service's window, or brings it to
+    // the front when it is already open.
+    void OpenCurrentService();
+
+    // Closes every open service window; false when one of them refused.
+    bool CloseServiceWindows();
+    // The service windows that are open now.
+    QList<TCustomForm*> ServiceWindows() const;
+
+    QString StatusText() const;
+    QString DatabaseText() const;
+
+    TModuleCatalog* Catalog() const { return FCatalog.get(); }
+    TConsoleDatabase* Database() const { return FDatabase.get(); }
+    TConsoleHandshake* Handshake() const { return FHandshake.get(); }
+    TConsoleHost* Host() const { return FHost.get(); }
+
+    QTreeWidget* ServiceList() const { return FServiceList; }
+    QTreeWidget* RightList() const { return FRightList; }
+    QPushButton* OpenButton() const { return FOpenButton; }
+    QPushButton* ExitButton() const { return FExitButton; }
+
+protected:
+    void DoClose(TCloseAction& Action) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    struct TServiceWindow {
+        QString GUID;
+        QString Name;
+        QPointer<QWidget> Widget; // cleared when the module's window is gone
+        TCustomForm* Form = nullptr;
+    };
+
+    void BuildControls();
+    void FillServices();
+    void FillRights();
+    void UpdateAccessModeText();
+    void RightChanged(QTreeWidgetItem* Item, int Column);
+    void ServiceNotified(const QString& ServiceGUID, int State);
+    void SetStatus(const QString& Text);
+    void ShowError(const QString& Text);
+    int WindowOf(const QString& ServiceGUID) const;
+    void FreeServiceWindows();
+
+    std::unique_ptr<TConsoleDatabase> FDatabase;
+    std::unique_ptr<TModuleCatalog> FCatalog;
+    std::unique_ptr<TAccessRights> FRights;
+    std::unique_ptr<TConsoleHost> FHost;
+    std::unique_ptr<TConsoleHandshake> FHandshake;
+    QList<TServiceWindow> FWindows;
+    bool FFillingRights = false;
+
+    QLabel* FDatabaseLabel = nullptr;
+    QTreeWidget* FServiceList = nullptr;
+    QTreeWidget* FRightList = nullptr;
+    QLabel* FAccessModeLabel = nullptr;
+    QPushButton* FOpenButton = nullptr;
+    QPushButton* FExitButton = nullptr;
+    QLabel* FStatusLabel = nullptr;
+};

@@ -1,0 +1,320 @@
+// The console's main window, driven with keys and clicks: listing services,
+// granting and refusing rights, opening a service window, and the faults
+// of modules and of the database as the user meets them (message boxes are
+// answered and recorded by the platform's answering service).
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "console/ConsoleDatabase.h"
+#include "console/ConsoleSettings.h"
+#include "console/ConsoleVersion.h"
+#include "console/MainWindow.h"
+#include "console/ModuleCatalog.h"
+#include "fakesvc/FakeSvc.h"
+#include "phrasebank/PhraseBank.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/windows/Modules.h"
+
+namespace {
+
+const QString ModsDir = QStringLiteral(ZEL_CONSOLE_MODS_DIR);
+
+// A double click as the window system delivers it: press, release, then the
+// second press as a double-click event, and its release.
+void DoubleClick(QWidget* widget, QPoint pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+    QMouseEvent event(QEvent::MouseButtonDblClick, pos, widget->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+class FaultGuard {
+public:
+    explicit FaultGuard(int fault) { qputenv("FAKESVC_FAULT", QByteArray::number(fault)); }
+    ~FaultGuard() { qunsetenv("FAKESVC_FAULT"); }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+    TConsoleMainForm* FForm = nullptr;
+
+    QString IniFile() const { return TConsoleSettings::IniFileIn(FDir->path()); }
+
+    TConsoleMainForm* MakeForm()
+    {
+        auto* form = Construct<TConsoleMainForm>(ModsDir, IniFile());
+        form->Show();
+        QApplication::setActiveWindow(form);
+        form->AsWidget()->activateWindow();
+        return form;
+    }
+
+    bool Connect() { return FForm->ConnectDatabase(FDir->filePath(QStringLiteral("db")), true); }
+
+    const TFakeOpenRecord* Record() const
+    {
+        const auto lastOpen = reinterpret_cast<TFakeLastOpen>(
+            GetProcAddress(FForm->Catalog()->Modules().at(0).Handle, szFakeLastOpen));
+        return lastOpen ? lastOpen() : nullptr;
+    }
+
+    void Select(const QString& name) { QVERIFY(FForm->SelectService(name)); }
+
+private slots:
+    void init()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(FDir->isValid());
+        TModalAnswering::ClearRecorded();
+        TModalAnswering::ClearAnswers();
+        FForm = MakeForm();
+    }
+
+    void cleanup()
+    {
+        if (FForm)
+            FForm->Free();
+        FForm = nullptr;
+        FDir.reset();
+        DoneComLanguages();
+    }
+
+    void listsServicesWithIconsHintsAndRights()
+    {
+        QVERIFY(Connect());
+        FForm->LoadModules();
+        QVERIFY(TModalAnswering::Recorded().isEmpty());
+
+        QTreeWidget* services = FForm->ServiceList();
+        QCOMPARE(services->topLevelItemCount(), 3);
+        QTreeWidgetItem* first = services->topLevelItem(0);
+        QCOMPARE(first->text(0), QStringLiteral("Тестовый сервис"));
+        QCOMPARE(first->text(1), QStringLiteral("FakeSvc.dll"));
+        QCOMPARE(first->toolTip(0), QStringLiteral("Окно для проверки консоли"));
+        QVERIFY(!first->icon(0).isNull());
+        QCOMPARE(services->currentItem(), first);
+        QVERIFY(services->hasFocus());
+
+        QTreeWidget* rights = FForm->RightList();
+        QCOMPARE(rights->topLevelItemCount(), 3);
+        QCOMPARE(rights->topLevelItem(1)->text(0), QStringLiteral("Изменение"));
+        QCOMPARE(rights->topLevelItem(1)->text(1), QStringLiteral("2"));
+        QCOMPARE(rights->topLevelItem(1)->checkState(0), Qt::Checked);
+        QCOMPARE(FForm->CurrentAccessMode(), QStringLiteral("1111"));
+        QVERIFY(FForm->DatabaseText().contains(QStringLiteral("krz_for53xx")));
+        QCOMPARE(FForm->StatusText(), QStringLiteral("Загружено сервисов: 3"));
+    }
+
+    // Arrows choose, Tab moves on, Space grants and refuses, Alt with the
+    // underlined letter jumps; the choice outlives the window.
+    void keyboardChoosesServiceAndRights()
+    {
+        FForm->LoadModules();
+        QTreeWidget* services = FForm->ServiceList();
+        QTreeWidget* rights = FForm->RightList();
+        QTRY_VERIFY(services->hasFocus());
+
+        QTest::keyClick(services, Qt::Key_Down);
+        QCOMPARE(services->currentItem()->text(0), QStringLiteral("Сбойный сервис"));
+        QCOMPARE(rights->topLevelItemCount(), 1);
+        QCOMPARE(FForm->CurrentAccessMode(), QStringLiteral("11"));
+        QTest::keyClick(services, Qt::Key_Up);
+        QCOMPARE(services->currentItem()->text(0), QStringLiteral("Тестовый сервис"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rights));
+        QTest::keyClick(rights, Qt::Key_Down);
+        QTest::keyClick(rights, Qt::Key_Space);
+        QCOMPARE(rights->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        QCOMPARE(FForm->CurrentAccessMode(), QStringLiteral("1101"));
+        QTest::keyClick(rights, Qt::Key_Down);
+        QTest::keyClick(rights, Qt::Key_Space);
+        QCOMPARE(FForm->CurrentAccessMode(), QStringLiteral("1100"));
+        QTest::keyClick(rights, Qt::Key_Space);
+        QCOMPARE(FForm->CurrentAccessMode(), QStringLiteral("1101"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FForm->OpenButton()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(FForm->ExitButton()));
+
+        // Alt+С ("&Сервисы") and Alt+П ("&Права доступа").
+        QTest::sendKeyEvent(QTest::Click, FForm->AsWidget(), Qt::Key(0x0421), QStringLiteral("с"), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(services));
+        QTest::sendKeyEvent(QTest::Click, FForm->AsWidget(), Qt::Key(0x041F), QStringLiteral("п"), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rights));
+
+        FForm->Free();
+        FForm = MakeForm();
+        FForm->LoadModules();
+        QCOMPARE(FForm->CurrentAccessMode(), QStringLiteral("1101"));
+        QCOMPARE(FForm->RightList()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    }
+
+    // Enter opens the service: the module gets the access mode and the host,
+    // asks the console for its data, and its window tells the host when it
+    // is gone.
+    void enterOpensServiceWindow()
+    {
+        QVERIFY(Connect());
+        FForm->LoadModules();
+        QTreeWidget* services = FForm->ServiceList();
+        QTRY_VERIFY(services->hasFocus());
+        FForm->RightList()->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+
+        QTest::keyClick(services, Qt::Key_Return);
+        QVERIFY2(TModalAnswering::Recorded().isEmpty(), qPrintable(TModalAnswering::Recorded().value(0).text));
+        QCOMPARE(FForm->ServiceWindows().size(), 1);
+        TCustomForm* window = FForm->ServiceWindows().at(0);
+        QVERIFY(window->AsWidget()->isVisible());
+        QCOMPARE(window->Caption(), QStringLiteral("Тестовый сервис"));
+
+        const TFakeOpenRecord* record = Record();
+        QVERIFY(record);
+        QCOMPARE(record->Calls, 1);
+        QCOMPARE(record->ServiceGUID, QByteArray(FakeFormGUID));
+        QCOMPARE(record->AccessMode, QByteArray("1110"));
+        QCOMPARE(record->InfoMessages, 1);
+        QCOMPARE(record->SessionMessages, 1);
+        QCOMPARE(record->InfoSender, FForm->Handle());
+        QVERIFY(record->Info.IsConsole);
+        QCOMPARE(record->Info.VerInfo.FileVersion, ConsoleVersion());
+        QCOMPARE(record->SchemaText, QByteArray("krz_for53xx"));
+        QCOMPARE(record->Session, FForm->Database()->Session());
+        QVERIFY(record->Session);
+        QCOMPARE(record->Answer, ConsoleAck);
+        QCOMPARE(FForm->StatusText(), QStringLiteral("Открыт сервис \"Тестовый сервис\", режим доступа 1110"));
+
+        // A second Enter brings the open window forward instead of a new one.
+        QTest::keyClick(services, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(record->Calls, 1);
+        QCOMPARE(FForm->ServiceWindows().size(), 1);
+        QCOMPARE(FForm->StatusText(), QStringLiteral("Сервис \"Тестовый сервис\" уже открыт"));
+
+        window->Close();
+        QTRY_COMPARE(record->Notifications, 1);
+        QCOMPARE(record->LastNotifyResult, 0);
+        QVERIFY(FForm->ServiceWindows().isEmpty());
+        QCOMPARE(FForm->StatusText(), QStringLiteral("Сервис \"Тестовый сервис\" закрыт"));
+    }
+
+    void openButtonAndDoubleClickOpen()
+    {
+        QVERIFY(Connect());
+        FForm->LoadModules();
+        QTest::mouseClick(FForm->OpenButton(), Qt::LeftButton);
+        QCOMPARE(FForm->ServiceWindows().size(), 1);
+        QVERIFY(FForm->CloseServiceWindows());
+        QTRY_VERIFY(FForm->ServiceWindows().isEmpty());
+
+        QTreeWidget* services = FForm->ServiceList();
+        const QRect rect = services->visualItemRect(services->topLevelItem(1));
+        DoubleClick(services->viewport(), rect.center());
+        QCOMPARE(services->currentItem()->text(0), QStringLiteral("Сбойный сервис"));
+        QCOMPARE(TModalAnswering::Recorded().size(), 1);
+        QCOMPARE(Record()->Calls, 2);
+    }
+
+    // Whatever goes wrong on opening ends in one error box over the console,
+    // and the console goes on.
+    void failedOpeningShowsOneErrorBox_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("module throws") << QStringLiteral("Сбойный сервис") << true
+                                       << QStringLiteral("Окно сервиса не создано: проверка консоли не пройдена") << 1;
+        QTest::newRow("module returns no window") << QStringLiteral("Пустой сервис") << true
+                                                  << QStringLiteral("Модуль не вернул окно сервиса \"Пустой сервис\".") << 1;
+        QTest::newRow("no database") << QStringLiteral("Тестовый сервис") << false
+                                     << QStringLiteral("Сервис \"Тестовый сервис\" нельзя открыть: база данных не подключена.") << 0;
+    }
+
+    void failedOpeningShowsOneErrorBox()
+    {
+        QFETCH(QString, service);
+        QFETCH(bool, connected);
+        QFETCH(QString, text);
+        QFETCH(int, calls);
+        if (connected)
+            QVERIFY(Connect());
+        FForm->LoadModules();
+        Select(service);
+        QTest::keyClick(FForm->ServiceList(), Qt::Key_Return);
+
+        QCOMPARE(TModalAnswering::Recorded().size(), 1);
+        const TRecordedBox box = TModalAnswering::Recorded().at(0);
+        QCOMPARE(box.caption, QStringLiteral("Ошибка"));
+        QCOMPARE(box.icon(), MB_ICONERROR);
+        QCOMPARE(box.owner, FForm->Handle());
+        QVERIFY2(box.text.startsWith(text), qPrintable(box.text));
+        QCOMPARE(Record()->Calls, calls);
+        QVERIFY(FForm->ServiceWindows().isEmpty());
+        QCOMPARE(FForm->StatusText(), QStringLiteral("Сервис \"%1\" не открыт").arg(service));
+        QVERIFY(FForm->AsWidget()->isVisible());
+    }
+
+    void databaseThatCannotBeOpenedIsReported()
+    {
+        const QString missing = FDir->filePath(QStringLiteral("no/such/folder"));
+        QVERIFY(!FForm->ConnectDatabase(missing, false));
+        QCOMPARE(TModalAnswering::Recorded().size(), 1);
+        QVERIFY(TModalAnswering::Recorded().at(0).text.startsWith(QStringLiteral("Папка базы данных не найдена: ")));
+        QVERIFY(FForm->DatabaseText().startsWith(QStringLiteral("База данных не подключена: ")));
+        // Services are listed all the same.
+        FForm->LoadModules();
+        QCOMPARE(FForm->ServiceList()->topLevelItemCount(), 3);
+    }
+
+    void moduleFaultsAreShownOnLoading()
+    {
+        const FaultGuard fault(ffAttributeThrows);
+        FForm->LoadModules();
+        QCOMPARE(TModalAnswering::Recorded().size(), 1);
+        const TRecordedBox box = TModalAnswering::Recorded().at(0);
+        QCOMPARE(box.icon(), MB_ICONERROR);
+        QCOMPARE(box.text, QStringLiteral("Модуль FakeSvc.dll: ошибка в функции GetServiceAttribute: Атрибуты сервиса недоступны"));
+        QCOMPARE(FForm->ServiceList()->topLevelItemCount(), 2);
+    }
+
+    void closingTheConsoleClosesServiceWindows()
+    {
+        QVERIFY(Connect());
+        FForm->LoadModules();
+        FForm->OpenCurrentService();
+        QCOMPARE(FForm->ServiceWindows().size(), 1);
+        const TFakeOpenRecord* record = Record();
+        QTest::mouseClick(FForm->ExitButton(), Qt::LeftButton);
+        QVERIFY(!FForm->AsWidget()->isVisible());
+        QTRY_COMPARE(record->Notifications, 1);
+        QVERIFY(FForm->ServiceWindows().isEmpty());
+    }
+
+    void englishUser()
+    {
+        FForm->Free();
+        QVERIFY(InitComLanguages(LanguageIdFromName(QStringLiteral("en"))));
+        FForm = MakeForm();
+        QCOMPARE(FForm->Caption(), QStringLiteral("Service console ") + ConsoleVersion());
+        QCOMPARE(FForm->OpenButton()->text(), QStringLiteral("&Open"));
+        FForm->LoadModules();
+        QCOMPARE(FForm->StatusText(), QStringLiteral("Services loaded: 3"));
+        // The module's own texts stay as the module gives them.
+        QCOMPARE(FForm->ServiceList()->topLevelItem(0)->text(0), QStringLiteral("Тестовый сервис"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
