@@ -173,5 +173,31 @@
     <message><source>Справка: %s --help</source><translation>Help: %s --help</translation></message>
     <message><source>Неизвестный язык &quot;%s&quot; в файле %s: выбран русский</source><translation>Unknown language &quot;%s&quot; in the file %s: Russian is used</translation></message>
     <message><source>Папка %s недоступна для записи</source><translation>The folder %s cannot be written</translation></message>
+
+    <!-- Window texts: captions, hints, list items and notes (the language component's tests translate them) -->
+    <message><source>Настройки расчета поправок</source><translation>Correction run settings</translation></message>
+    <message><source>Расчет поправок</source><translation>Calculate corrections</translation></message>
+    <message><source>Сессии</source><translation>Sessions</translation></message>
+    <message><source>Поправки</source><translation>Corrections</translation></message>
+    <message><source>&amp;Поправки</source><translation>&amp;Corrections</translation></message>
+    <message><source>&amp;Отменить</source><translation>&amp;Cancel</translation></message>
+    <message><source>&amp;Сохранить</source><translation>&amp;Save</translation></message>
+    <message><source>&amp;Обновить данные</source><translation>&amp;Refresh data</translation></message>
+    <message><source>Период</source><translation>Period</translation></message>
+    <message><source>Количество месяцев</source><translation>Number of months</translation></message>
+    <message><source>Количество &amp;месяцев</source><translation>Number of &amp;months</translation></message>
+    <message><source>(от 1 до 12)</source><translation>(1 to 12)</translation></message>
+    <message><source>Количество месяцев (от 1 до 12)</source><translation>Number of months, 1 to 12</translation></message>
+    <message><source>Минимальная сумма бонусов</source><translation>Minimum bonus sum</translation></message>
+    <message><source>Бонусы отправляются, начиная с этой суммы</source><translation>Bonuses are sent from this sum on</translation></message>
+    <message><source>Сумма бонусов</source><translation>Bonus sum</translation></message>
+    <message><source>Только последняя сессия</source><translation>Only the newest session</translation></message>
+    <message><source>Все</source><translation>All</translation></message>
+    <message><source>Отмененные</source><translation>Cancelled</translation></message>
+    <message><source>Неотмененные</source><translation>Not cancelled</translation></message>
+    <message><source>Служебная</source><translation>Internal</translation></message>
+    <message><source>Расчет запускается для выбранных эквайеров.</source><translation>The run covers the selected acquirers.</translation></message>
+    <message><source>Поправки отправляются, когда их сумма не меньше минимальной.</source><translation>Corrections are sent when their sum is at least the minimum.</translation></message>
+    <message><source>Отменить можно только последнюю сессию.</source><translation>Only the newest session can be cancelled.</translation></message>
 </context>
 </TS>
