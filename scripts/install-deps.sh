@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  libqt6sql6-sqlite libqt6sql6-psql libqt6svg6-dev
-  libsqlite3-dev libsimpleini-dev
+  libqt6sql6-sqlite libqt6sql6-psql
+  libsqlite3-dev libsimpleini-dev libbenchmark-dev
   xvfb xauth poppler-utils fonts-dejavu-core libgl-dev
 )
 
