@@ -4,6 +4,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Fields.h"
+#include "platform/rtl/StringList.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/DxEditors.h"
@@ -39,24 +40,10 @@ QString TrimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-// The lines of a text as a string list reads them: breaks are CR, LF or
-// CR LF, and a break at the very end makes no empty last line.
+// The lines of a text as a string list reads them.
 TStrList SplitLines(const QString& text)
 {
-    TStrList lines;
-    const qsizetype n = text.size();
-    qsizetype p = 0;
-    while (p < n) {
-        const qsizetype start = p;
-        while (p < n && text[p] != u'\r' && text[p] != u'\n')
-            ++p;
-        lines.append(text.mid(start, p - start));
-        if (p < n && text[p] == u'\r')
-            ++p;
-        if (p < n && text[p] == u'\n')
-            ++p;
-    }
-    return lines;
+    return SplitTextLines(text);
 }
 
 // Takes the blanks, the "//" mark and the accelerator off one part; what is

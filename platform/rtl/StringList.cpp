@@ -213,23 +213,31 @@ QString TStrings::Text() const
     return result;
 }
 
+QStringList SplitTextLines(const QString& text)
+{
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype p = 0;
+    while (p < n) {
+        const qsizetype start = p;
+        while (p < n && text[p] != u'\r' && text[p] != u'\n')
+            ++p;
+        lines.append(text.mid(start, p - start));
+        if (p < n && text[p] == u'\r')
+            ++p;
+        if (p < n && text[p] == u'\n')
+            ++p;
+    }
+    return lines;
+}
+
 void TStrings::SetText(const QString& text)
 {
     BeginUpdate();
     try {
         Clear();
-        const qsizetype n = text.size();
-        qsizetype p = 0;
-        while (p < n) {
-            const qsizetype start = p;
-            while (p < n && text[p] != u'\r' && text[p] != u'\n')
-                ++p;
-            Add(text.mid(start, p - start));
-            if (p < n && text[p] == u'\r')
-                ++p;
-            if (p < n && text[p] == u'\n')
-                ++p;
-        }
+        for (const QString& line : SplitTextLines(text))
+            Add(line);
     } catch (...) {
         EndUpdate();
         throw;

@@ -18,6 +18,10 @@
 
 ZEL_EXCEPTION_CLASS(EStringListError, EListError)
 
+// The lines of a text as a string list reads them: breaks are CR, LF or
+// CR LF, and a break at the very end makes no empty last line.
+QStringList SplitTextLines(const QString& text);
+
 class TStrings : public QObject {
     Q_OBJECT
 public:

@@ -62,16 +62,8 @@ QString OwnerName(HWND owner)
 
 void Log(const TRecordedBox& box)
 {
-    const QString path = qEnvironmentVariable("ZEL_AUTO_ANSWER_LOG");
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    out << (box.kind == TRecordedBox::Box ? "box" : "dialog") << '\t' << box.ownerName << '\t'
-        << box.caption << '\t' << QString(box.text).replace(QLatin1Char('\n'), QLatin1String("\\n"))
-        << '\t' << box.flags << '\t' << box.answer << '\n';
+    AppendAnsweringLog({ box.kind == TRecordedBox::Box ? QStringLiteral("box") : QStringLiteral("dialog"),
+        box.ownerName, box.caption, box.text, QString::number(box.flags), QString::number(box.answer) });
 }
 
 QWidget* WidgetOf(HWND owner)
@@ -121,6 +113,21 @@ int ShowRealBox(HWND owner, const QString& text, const QString& caption, UINT fl
 }
 
 } // namespace
+
+void AppendAnsweringLog(const QStringList& fields)
+{
+    const QString path = qEnvironmentVariable("ZEL_AUTO_ANSWER_LOG");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QStringList shown;
+    for (const QString& field : fields)
+        shown.append(QString(field).replace(QLatin1Char('\r'), QString()).replace(QLatin1Char('\n'), QLatin1String("\\n")));
+    QTextStream out(&file);
+    out << shown.join(QLatin1Char('\t')) << '\n';
+}
 
 int MessageBox(HWND owner, const QString& text, const QString& caption, UINT flags)
 {

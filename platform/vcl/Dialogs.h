@@ -11,6 +11,7 @@
 // Tests and unattended runs use this; nothing then waits on a modal window.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/windows/WinTypes.h"
@@ -76,6 +77,10 @@ struct TRecordedBox {
     UINT icon() const { return flags & MB_ICONMASK; }
     UINT buttons() const { return flags & MB_TYPEMASK; }
 };
+
+// Appends one line (fields separated by tabs, line breaks shown as \n) to
+// the file named by ZEL_AUTO_ANSWER_LOG, when there is one.
+void AppendAnsweringLog(const QStringList& fields);
 
 class TModalAnswering {
 public:

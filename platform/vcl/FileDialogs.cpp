@@ -25,17 +25,10 @@ TFileDialogState& State()
 // One line a dialog in the answering log, beside the message boxes.
 void Log(const TRecordedFileDialog& dialog)
 {
-    const QString path = qEnvironmentVariable("ZEL_AUTO_ANSWER_LOG");
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    out << "filedialog" << '\t'
-        << (dialog.Request.Kind == TFileDialogRequest::SelectFolder ? "folder" : "open") << '\t'
-        << dialog.Request.Caption << '\t' << dialog.Request.Directory << '\t'
-        << (dialog.Accepted ? dialog.Chosen.join(QLatin1Char('|')) : QStringLiteral("-")) << '\n';
+    AppendAnsweringLog({ QStringLiteral("filedialog"),
+        dialog.Request.Kind == TFileDialogRequest::SelectFolder ? QStringLiteral("folder") : QStringLiteral("open"),
+        dialog.Request.Caption, dialog.Request.Directory,
+        dialog.Accepted ? dialog.Chosen.join(QLatin1Char('|')) : QStringLiteral("-") });
 }
 
 bool IsFolder(const QString& path)
