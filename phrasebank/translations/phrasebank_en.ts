@@ -199,5 +199,13 @@
     <message><source>Расчет запускается для выбранных эквайеров.</source><translation>The run covers the selected acquirers.</translation></message>
     <message><source>Поправки отправляются, когда их сумма не меньше минимальной.</source><translation>Corrections are sent when their sum is at least the minimum.</translation></message>
     <message><source>Отменить можно только последнюю сессию.</source><translation>Only the newest session can be cancelled.</translation></message>
+
+    <!-- A sign that reads the same in English (the form base shows such texts with "!") -->
+    <message><source>№</source><translation>№</translation></message>
+
+    <!-- Messages of the developer command that files a window's phrases -->
+    <message><source>Библиотека &quot;%s&quot; загружена</source><translation>Library &quot;%s&quot; loaded</translation></message>
+    <message><source>Запустите русскую версию!</source><translation>Start the Russian version!</translation></message>
+    <message><source>Слова скопированы</source><translation>Phrases copied</translation></message>
 </context>
 </TS>

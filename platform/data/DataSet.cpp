@@ -1,6 +1,7 @@
 #include "platform/data/DataSet.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 #include "platform/data/DataSource.h"
@@ -90,8 +91,11 @@ void TDataSet::Open()
             if (f->FDynamic && f->FColumn >= 0 && FColumns.at(f->FColumn).SizeFromData
                 && IsStringFieldType(f->DataType())) {
                 int size = 1;
+                const bool text = FStore.Kind(f->FColumn) == TStoreKind::Text;
                 for (qint64 r = 0; r < FStore.RowCount(); ++r)
-                    size = std::max(size, int(FStore.Value(r, f->FColumn).toString().size()));
+                    if (!FStore.IsNull(r, f->FColumn))
+                        size = std::max(size, int(text ? FStore.TextAt(r, f->FColumn).size()
+                                                       : FStore.Value(r, f->FColumn).toString().size()));
                 f->SetSize(size);
             }
         FCurrent = ViewCount() > 0 ? 0 : -1;
@@ -262,6 +266,7 @@ void TDataSet::StopFetching()
     if (!FCursorOpen)
         return;
     FCursorOpen = false;
+    FStore.Squeeze(); // no more rows: no room kept for them
     CloseCursor();
 }
 
@@ -321,9 +326,40 @@ QVariant TDataSet::RowValue(std::uint32_t phys, int fieldIndex) const
             return size_t(fieldIndex) < it->size() ? (*it)[size_t(fieldIndex)] : QVariant();
     }
     const TField* f = FFields.at(fieldIndex);
-    if (f->FColumn < 0)
+    const int column = f->FColumn;
+    if (column < 0 || FStore.IsNull(phys, column))
         return QVariant();
-    return QuietConvert(FStore.Value(phys, f->FColumn), f->DataType());
+    // The common pairs of stored kind and field type, as ConvertToFieldType
+    // makes them, without a detour through a QVariant of the stored value:
+    // grids, filters and searches read every row this way.
+    const TFieldType type = f->DataType();
+    switch (FStore.Kind(column)) {
+    case TStoreKind::Integer:
+        if (IsIntegerFieldType(type)) {
+            const qint64 i = FStore.IntegerAt(phys, column);
+            if (type == ftLargeint || i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+                return qlonglong(i);
+            return int(i);
+        }
+        if (IsFloatFieldType(type))
+            return double(FStore.IntegerAt(phys, column));
+        break;
+    case TStoreKind::Float:
+        if (IsFloatFieldType(type))
+            return FStore.DoubleAt(phys, column);
+        break;
+    case TStoreKind::Text:
+        if (IsStringFieldType(type))
+            return FStore.Value(phys, column);
+        break;
+    case TStoreKind::DateTime:
+        if (IsDateTimeFieldType(type))
+            return FStore.Value(phys, column);
+        break;
+    case TStoreKind::Binary:
+        break;
+    }
+    return QuietConvert(FStore.Value(phys, column), type);
 }
 
 std::vector<QVariant> TDataSet::RowValues(std::uint32_t phys) const
@@ -372,11 +408,6 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value)
     DataEvent(deFieldChange, field);
 }
 
-QVariant TDataSet::ConvertFetched(const QVariant& raw, TFieldType type) const
-{
-    return QuietConvert(raw, type);
-}
-
 // ---------------------------------------------------------------------------
 // Fetching
 // ---------------------------------------------------------------------------
@@ -395,8 +426,6 @@ int TDataSet::FetchBatch()
     for (TField* f : FFields)
         if (f->FColumn >= 0)
             types[size_t(f->FColumn)] = f->DataType();
-    std::vector<QVariant> raw(static_cast<size_t>(columns));
-    std::vector<QVariant> values(static_cast<size_t>(columns));
     int fetched = 0;
     bool atEnd = false;
     auto indexNewRows = [&] {
@@ -409,13 +438,10 @@ int TDataSet::FetchBatch()
     };
     try {
         for (; fetched < batch; ++fetched) {
-            if (!FetchRow(raw.data())) {
+            if (!FetchRow(FStore, types)) {
                 atEnd = true;
                 break;
             }
-            for (int c = 0; c < columns; ++c)
-                values[size_t(c)] = ConvertFetched(raw[size_t(c)], types[size_t(c)]);
-            FStore.AppendRow(values.data(), columns);
         }
     } catch (...) {
         indexNewRows();
@@ -467,6 +493,16 @@ QVariant TDataSet::ValueAt(int row, int fieldIndex)
     if ((FState == dsEdit || FState == dsInsert) && row == FCurrent)
         return size_t(fieldIndex) < FEditBuffer.size() ? FEditBuffer[size_t(fieldIndex)] : QVariant();
     return RowValue(ViewAt(row), fieldIndex);
+}
+
+size_t TDataSet::MemoryUsed() const
+{
+    size_t bytes = FStore.MemoryBytes() + (FOrder.capacity() + FView.capacity()) * sizeof(std::uint32_t);
+    for (const auto& row : FInserted)
+        bytes += sizeof(row) + row.capacity() * sizeof(QVariant);
+    for (const auto& row : FEdited)
+        bytes += sizeof(std::uint32_t) + sizeof(row) + row.capacity() * sizeof(QVariant);
+    return bytes;
 }
 
 QString TDataSet::DisplayTextAt(int row, int fieldIndex)
@@ -782,12 +818,76 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
         values.append(keyValues);
     if (values.size() != fields.size())
         DatabaseError(QStringLiteral("Locate: %1 fields but %2 values").arg(fields.size()).arg(values.size()), this);
-    for (qint64 row = 0; EnsureFetched(row); ++row)
-        if (KeyMatches(ViewAt(row), fields, values, options)) {
+    // The keys as the stored values compare with them, where the store can
+    // answer by itself; rows changed locally still go through KeyMatches.
+    std::vector<TLocateKey> keys;
+    bool storeKeys = true;
+    for (int i = 0; i < fields.size() && storeKeys; ++i) {
+        const TField* f = fields.at(i);
+        const QVariant& key = values.at(i);
+        TLocateKey k;
+        k.Column = f->FColumn;
+        k.Partial = options.testFlag(loPartialKey);
+        k.Sensitivity = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        if (k.Column < 0) {
+            storeKeys = false;
+            break;
+        }
+        const TStoreKind kind = FStore.Kind(k.Column);
+        const TFieldType type = f->DataType();
+        if (key.isNull() || !key.isValid()) {
+            k.IsNull = true;
+        } else if (kind == TStoreKind::Text && IsStringFieldType(type)) {
+            k.IsText = true;
+            k.Text = key.toString();
+        } else if ((kind == TStoreKind::Integer && (IsIntegerFieldType(type) || IsFloatFieldType(type)))
+                   || (kind == TStoreKind::Float && IsFloatFieldType(type))) {
+            k.IsInteger = kind == TStoreKind::Integer;
+            try {
+                k.Number = ConvertToFieldType(key, type).toDouble();
+            } catch (const EConvertError&) {
+                k.Never = true;
+            }
+        } else {
+            storeKeys = false;
+        }
+        keys.push_back(std::move(k));
+    }
+    for (qint64 row = 0; EnsureFetched(row); ++row) {
+        const std::uint32_t phys = ViewAt(row);
+        const int match = storeKeys ? StoreKeyMatches(phys, keys) : -1;
+        if (match == 1 || (match < 0 && KeyMatches(phys, fields, values, options))) {
             MoveTo(row);
             return true;
         }
+    }
     return false;
+}
+
+int TDataSet::StoreKeyMatches(std::uint32_t phys, const std::vector<TLocateKey>& keys) const
+{
+    if ((phys & InsertedBit) || (!FEdited.isEmpty() && FEdited.contains(phys)))
+        return -1;
+    for (const TLocateKey& k : keys) {
+        const bool null = FStore.IsNull(phys, k.Column);
+        if (k.IsNull) {
+            if (!null)
+                return 0;
+            continue;
+        }
+        if (null || k.Never)
+            return 0;
+        if (k.IsText) {
+            const QStringView s = FStore.TextAt(phys, k.Column);
+            if (k.Partial ? !s.startsWith(k.Text, k.Sensitivity) : s.compare(k.Text, k.Sensitivity) != 0)
+                return 0;
+            continue;
+        }
+        const double v = k.IsInteger ? double(FStore.IntegerAt(phys, k.Column)) : FStore.DoubleAt(phys, k.Column);
+        if (v != k.Number)
+            return 0;
+    }
+    return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -143,6 +143,10 @@ public:
     QVariant ValueAt(int row, int fieldIndex);
     QString DisplayTextAt(int row, int fieldIndex);
 
+    // Bytes the data set holds for its rows: the row store, the row order,
+    // the filtered view and the rows changed or inserted locally.
+    size_t MemoryUsed() const;
+
     // --- events -------------------------------------------------------------
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeScroll, AfterScroll;
@@ -160,15 +164,14 @@ protected:
     // Executes the statement and describes its columns; the cursor stays
     // open for FetchRow.
     virtual void OpenCursor(QList<TColumnDef>& columns) = 0;
-    // Fills values (one per column) with the next row; false at the end.
-    virtual bool FetchRow(QVariant* values) = 0;
+    // Appends the next row to store (one value per column, each read as the
+    // field type types[column]: the dialect's reading); false at the end.
+    virtual bool FetchRow(TRowStore& store, const std::vector<TFieldType>& types) = 0;
     virtual void CloseCursor() = 0;
     // Rows per batch.
     virtual int FetchBatchSize() const { return 25; }
     // Fetch everything on open.
     virtual bool FetchAllOnOpen() const { return false; }
-    // A fetched value as the field type's value (the dialect's reading).
-    virtual QVariant ConvertFetched(const QVariant& raw, TFieldType type) const;
     // Called after each batch of rows.
     virtual void DoAfterFetch() { }
     // Called when the data set has closed (or failed to open).
@@ -224,8 +227,23 @@ private:
     void MoveTo(qint64 row);       // with scroll events
     void InsertRecord(bool append);
     void RemoveViewRow(qint64 row);
+    // A key of Locate as the row store compares it.
+    struct TLocateKey {
+        int Column = -1;
+        bool IsNull = false;    // only null values match
+        bool IsText = false;    // Text against a text column
+        bool IsInteger = false; // Number against an integer column, else a float column
+        bool Never = false;     // the key is no value of the field's type
+        bool Partial = false;
+        Qt::CaseSensitivity Sensitivity = Qt::CaseSensitive;
+        double Number = 0;
+        QString Text;
+    };
     bool KeyMatches(std::uint32_t phys, const QList<TField*>& fields, const QVariantList& values,
                     TLocateOptions options) const;
+    // The same answer read straight from the row store; -1 when the row or a
+    // key needs KeyMatches.
+    int StoreKeyMatches(std::uint32_t phys, const std::vector<TLocateKey>& keys) const;
     void CloseAll();
 
     QList<TField*> FFields;

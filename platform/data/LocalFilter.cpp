@@ -51,6 +51,21 @@ bool IsNumeric(const QVariant& v)
 
 bool ToNumber(const QVariant& v, double& out)
 {
+    // The types rows hold, read directly: QVariant's conversions cost more
+    // than the comparison when a filter runs over every row.
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        out = *static_cast<const int*>(v.constData());
+        return true;
+    case QMetaType::LongLong:
+        out = double(*static_cast<const qlonglong*>(v.constData()));
+        return true;
+    case QMetaType::Double:
+        out = *static_cast<const double*>(v.constData());
+        return true;
+    default:
+        break;
+    }
     if (IsNumeric(v)) {
         out = v.toDouble();
         return true;
@@ -66,6 +81,13 @@ bool ToNumber(const QVariant& v, double& out)
         return ok;
     }
     return false;
+}
+
+// An Int or LongLong value.
+qlonglong IntegerOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                        : *static_cast<const qlonglong*>(v.constData());
 }
 
 template <class T>
@@ -463,7 +485,7 @@ struct TEvaluator {
             if (ToNumber(a, x) && ToNumber(b, y)) {
                 if ((a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Int)
                     && (b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Int))
-                    return Holds(n.Op, a.toLongLong(), b.toLongLong());
+                    return Holds(n.Op, IntegerOf(a), IntegerOf(b));
                 return Holds(n.Op, x, y);
             }
         }

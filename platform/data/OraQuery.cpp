@@ -16,10 +16,7 @@ TOraDataSet::TOraDataSet(TComponent* AOwner)
 TOraDataSet::~TOraDataSet()
 {
     // Close here, while the cursor's class is still whole; no events.
-    if (FCursor) {
-        FCursor->finish();
-        FCursor.reset();
-    }
+    FCursor.reset();
     if (FClientSession)
         FClientSession->RemoveClient(this);
     if (FSession)
@@ -172,14 +169,25 @@ void TOraDataSet::UnPrepare()
 void TOraDataSet::BindParams(QSqlQuery& query, const TTranslatedStatement& statement, const TParams& params,
                              const TSqlDialect& dialect) const
 {
+    const QVariantList values = BindValues(statement, params, dialect);
+    for (int i = 0; i < values.size(); ++i) {
+        if (statement.NamedBinds)
+            query.bindValue(u':' + statement.Binds.at(i), values.at(i));
+        else
+            query.addBindValue(values.at(i));
+    }
+}
+
+QVariantList TOraDataSet::BindValues(const TTranslatedStatement& statement, const TParams& params,
+                                     const TSqlDialect& dialect) const
+{
+    QVariantList values;
+    values.reserve(statement.Binds.size());
     for (const QString& name : statement.Binds) {
         const TOraParam* p = params.ParamByName(name);
-        const QVariant value = dialect.ToDatabase(p->Value(), p->DataType());
-        if (statement.NamedBinds)
-            query.bindValue(u':' + name, value);
-        else
-            query.addBindValue(value);
+        values.append(dialect.ToDatabase(p->Value(), p->DataType()));
     }
+    return values;
 }
 
 void TOraDataSet::OpenCursor(QList<TColumnDef>& columns)
@@ -188,53 +196,33 @@ void TOraDataSet::OpenCursor(QList<TColumnDef>& columns)
     const TTranslatedStatement st = Translate(session, StatementSQL());
     if (st.Kind != TStatementKind::Select)
         DatabaseError(QStringLiteral("The statement does not return rows (run it with ExecSQL)"), this);
-    auto query = std::make_unique<QSqlQuery>(session.Database());
-    query->setForwardOnly(true);
-    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query->prepare(st.Sql))
-        session.RaiseError(query->lastError(), Who());
-    BindParams(*query, st, FParams, session.Dialect());
-    if (!query->exec())
-        session.RaiseError(query->lastError(), Who());
+    const QVariantList values = BindValues(st, FParams, session.Dialect());
+    FCursor = session.Dialect().OpenCursor(session, st, values, Who());
     columns.clear();
-    for (const TColumnDesc& c : session.Dialect().DescribeColumns(*query))
+    for (const TColumnDesc& c : FCursor->Columns())
         columns.append(TColumnDef { c.Name, c.DataType, c.Size, c.SizeFromData });
-    FCursor = std::move(query);
     UpdateClientState();
 }
 
-bool TOraDataSet::FetchRow(QVariant* values)
+bool TOraDataSet::FetchRow(TRowStore& store, const std::vector<TFieldType>& types)
 {
     if (!FCursor)
         return false;
-    if (!FCursor->next()) {
-        if (FCursor->lastError().type() != QSqlError::NoError) {
-            const QSqlError error = FCursor->lastError();
-            UsedSession()->RaiseError(error, Who());
-        }
-        return false;
+    // The row store takes the dialect's values as they are (and widens a
+    // column rather than lose a value that does not fit its type).
+    if (FCursor->FetchInto(store, types))
+        return true;
+    if (FCursor->Error().type() != QSqlError::NoError) {
+        const QSqlError error = FCursor->Error();
+        UsedSession()->RaiseError(error, Who());
     }
-    const int n = FCursor->record().count();
-    for (int i = 0; i < n; ++i)
-        values[i] = FCursor->value(i);
-    return true;
+    return false;
 }
 
 void TOraDataSet::CloseCursor()
 {
-    if (FCursor) {
-        FCursor->finish();
-        FCursor.reset();
-    }
+    FCursor.reset();
     UpdateClientState();
-}
-
-QVariant TOraDataSet::ConvertFetched(const QVariant& raw, TFieldType type) const
-{
-    // The row store takes the dialect's values as they are (and widens a
-    // column rather than lose a value that does not fit its type).
-    const TOraSession* session = FClientSession ? FClientSession : UsedSession();
-    return session ? session->Dialect().FromDatabase(raw, type) : raw;
 }
 
 void TOraDataSet::DoAfterFetch()

@@ -108,11 +108,10 @@ public:
 
 protected:
     void OpenCursor(QList<TColumnDef>& columns) override;
-    bool FetchRow(QVariant* values) override;
+    bool FetchRow(TRowStore& store, const std::vector<TFieldType>& types) override;
     void CloseCursor() override;
     int FetchBatchSize() const override { return FFetchRows; }
     bool FetchAllOnOpen() const override { return FFetchAll; }
-    QVariant ConvertFetched(const QVariant& raw, TFieldType type) const override;
     void DoAfterFetch() override;
     void DataSetClosed() override { UpdateClientState(); }
     bool LocalUpdates() const override { return FLocalUpdate; }
@@ -138,6 +137,9 @@ protected:
 private:
     void BindParams(QSqlQuery& query, const TTranslatedStatement& statement, const TParams& params,
                     const TSqlDialect& dialect) const;
+    // The values of the statement's parameters, in the order of its binds.
+    QVariantList BindValues(const TTranslatedStatement& statement, const TParams& params,
+                            const TSqlDialect& dialect) const;
     void UpdateClientState();
     void ApplyChange(const QStringList& sql, const std::vector<QVariant>* oldValues,
                      const std::vector<QVariant>* newValues, const char* what);
@@ -154,7 +156,7 @@ private:
     int FFetchRows = 25;
     bool FPrepared = false;
     int FRowsAffected = -1;
-    std::unique_ptr<QSqlQuery> FCursor;
+    std::unique_ptr<TSqlCursor> FCursor;
     QStringList FSQLInsert, FSQLUpdate, FSQLDelete;
 };
 

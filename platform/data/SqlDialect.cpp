@@ -7,9 +7,69 @@
 #include <QSqlRecord>
 
 #include "platform/data/OraSession.h"
+#include "platform/data/RowStore.h"
 #include "platform/data/SqliteDialect.h"
 
+namespace {
+
+// A query read through Qt's driver, value by value.
+class TQtSqlCursor : public TSqlCursor {
+public:
+    TQtSqlCursor(std::unique_ptr<QSqlQuery> query, const TSqlDialect& dialect, QList<TColumnDesc> columns)
+        : FQuery(std::move(query))
+        , FDialect(dialect)
+    {
+        FColumns = std::move(columns);
+    }
+    ~TQtSqlCursor() override { FQuery->finish(); }
+
+    bool FetchInto(TRowStore& store, const std::vector<TFieldType>& types) override
+    {
+        if (!FQuery->next()) {
+            FError = FQuery->lastError();
+            return false;
+        }
+        const int n = int(FColumns.size());
+        for (int i = 0; i < store.ColumnCount(); ++i) {
+            if (i < n)
+                store.AppendVariant(i, FDialect.FromDatabase(FQuery->value(i), types[size_t(i)]));
+            else
+                store.AppendNull(i);
+        }
+        store.EndRow();
+        return true;
+    }
+
+private:
+    std::unique_ptr<QSqlQuery> FQuery;
+    const TSqlDialect& FDialect;
+};
+
+} // namespace
+
+TSqlCursor::~TSqlCursor() = default;
+
 TSqlDialect::~TSqlDialect() = default;
+
+std::unique_ptr<TSqlCursor> TSqlDialect::OpenCursor(TOraSession& session, const TTranslatedStatement& statement,
+                                                    const QVariantList& values, const QString& operation) const
+{
+    auto query = std::make_unique<QSqlQuery>(session.Database());
+    query->setForwardOnly(true);
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query->prepare(statement.Sql))
+        session.RaiseError(query->lastError(), operation);
+    for (int i = 0; i < statement.Binds.size() && i < values.size(); ++i) {
+        if (statement.NamedBinds)
+            query->bindValue(u':' + statement.Binds.at(i), values.at(i));
+        else
+            query->addBindValue(values.at(i));
+    }
+    if (!query->exec())
+        session.RaiseError(query->lastError(), operation);
+    QList<TColumnDesc> columns = DescribeColumns(*query);
+    return std::make_unique<TQtSqlCursor>(std::move(query), *this, std::move(columns));
+}
 
 void TSqlDialect::BeforeOpen(TOraSession& session, QSqlDatabase& db) const
 {

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 #include "platform/data/Fields.h"
 #include "platform/data/OraErrors.h"
@@ -22,6 +23,7 @@
 class QSqlDatabase;
 class QSqlQuery;
 class TOraSession;
+class TRowStore;
 
 // One argument of a procedure call in a block: a parameter or a literal.
 struct TProcArg {
@@ -61,6 +63,26 @@ struct TProcParamDesc {
     TFieldType DataType = ftUnknown;
 };
 
+// An executed query whose rows are read one after the other. It holds a
+// statement on the session's connection: free it before the session
+// disconnects.
+class TSqlCursor {
+public:
+    virtual ~TSqlCursor();
+    // The columns of the result, as the dialect describes them.
+    const QList<TColumnDesc>& Columns() const { return FColumns; }
+    // Appends the next row to store (one value per store column), each value
+    // as the dialect's FromDatabase reads it for types[column]; false at the
+    // end, or when reading failed (Error says why).
+    virtual bool FetchInto(TRowStore& store, const std::vector<TFieldType>& types) = 0;
+    // Why the last FetchInto gave no row; no error at the end of the rows.
+    const QSqlError& Error() const { return FError; }
+
+protected:
+    QList<TColumnDesc> FColumns;
+    QSqlError FError;
+};
+
 class TSqlDialect {
 public:
     virtual ~TSqlDialect();
@@ -75,6 +97,12 @@ public:
     // ESqlDialectError for a construct the dialect cannot carry.
     virtual TTranslatedStatement Translate(const QString& oracleSql) const = 0;
 
+    // Runs a query: prepares it, binds values (one per entry of
+    // statement.Binds) and executes it. Raises EOraError naming the
+    // operation. This one goes through a QSqlQuery of the session's
+    // connection.
+    virtual std::unique_ptr<TSqlCursor> OpenCursor(TOraSession& session, const TTranslatedStatement& statement,
+                                                   const QVariantList& values, const QString& operation) const;
     // The columns of an executed query.
     virtual QList<TColumnDesc> DescribeColumns(const QSqlQuery& query) const;
     // A value for the database, and a value from it, for a field type.

@@ -12,11 +12,8 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
-#ifdef Q_OS_UNIX
-#include <dlfcn.h>
-#endif
-
 #include "platform/data/OraSession.h"
+#include "platform/data/SqliteCursor.h"
 
 namespace {
 
@@ -25,32 +22,39 @@ using TTokens = QList<TSqlToken>;
 // ---------------------------------------------------------------------------
 // The declared type of a result column comes from SQLite itself: Qt's driver
 // reads it but keeps only a coarse type (a DATE column arrives as text).
-// The SQLite library is loaded with Qt's driver; we only look its function
-// up. Without it, types follow the values.
+// Without SQLite's C API (SqliteCursor.h), types follow the values.
 // ---------------------------------------------------------------------------
 
-using TColumnDecltype = const char* (*)(void*, int);
-
-TColumnDecltype ColumnDecltypeFunction()
-{
-    static TColumnDecltype function = nullptr;
-#ifdef Q_OS_UNIX
-    if (!function) {
-        if (void* library = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD))
-            function = reinterpret_cast<TColumnDecltype>(dlsym(library, "sqlite3_column_decltype"));
-    }
-#endif
-    return function;
-}
-
-void* StatementHandle(const QSqlQuery& query)
+sqlite3_stmt* StatementHandle(const QSqlQuery& query)
 {
     if (!query.result())
         return nullptr;
     const QVariant handle = query.result()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
         return nullptr;
-    return *static_cast<void* const*>(handle.constData());
+    return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+qint64 DaysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool Digits(const char* p, int count, int& value)
+{
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        value = value * 10 + (p[i] - '0');
+    }
+    return true;
 }
 
 QString QuoteIdent(const QString& name)
@@ -760,16 +764,26 @@ TFieldType TSqliteDialect::FieldTypeOfDeclaration(const QString& declaration, in
     return ftString;
 }
 
+std::unique_ptr<TSqlCursor> TSqliteDialect::OpenCursor(TOraSession& session, const TTranslatedStatement& statement,
+                                                       const QVariantList& values, const QString& operation) const
+{
+    const QSqlDriver* driver = session.Database().driver();
+    const TSqliteApi* api = SqliteApiOf(driver);
+    sqlite3* handle = api ? SqliteHandleOf(driver) : nullptr;
+    if (!handle || statement.NamedBinds)
+        return TSqlDialect::OpenCursor(session, statement, values, operation);
+    return OpenSqliteCursor(*api, handle, session, *this, statement, values, operation);
+}
+
 QList<TColumnDesc> TSqliteDialect::DescribeColumns(const QSqlQuery& query) const
 {
     QList<TColumnDesc> columns = TSqlDialect::DescribeColumns(query);
-    void* statement = StatementHandle(query);
-    const TColumnDecltype decltype_ = statement ? ColumnDecltypeFunction() : nullptr;
-    QSet<QString> names;
+    sqlite3_stmt* statement = StatementHandle(query);
+    const TSqliteApi* api = statement ? SqliteApiOf(query.driver()) : nullptr;
     for (int i = 0; i < columns.size(); ++i) {
         TColumnDesc& c = columns[i];
-        if (decltype_) {
-            const char* declared = decltype_(statement, i);
+        if (api) {
+            const char* declared = api->ColumnDecltype(statement, i);
             int size = 0;
             const TFieldType type = declared ? FieldTypeOfDeclaration(QString::fromUtf8(declared), &size) : ftUnknown;
             if (type != ftUnknown) {
@@ -778,6 +792,15 @@ QList<TColumnDesc> TSqliteDialect::DescribeColumns(const QSqlQuery& query) const
                 c.SizeFromData = false;
             }
         }
+    }
+    NameColumns(columns);
+    return columns;
+}
+
+void TSqliteDialect::NameColumns(QList<TColumnDesc>& columns)
+{
+    QSet<QString> names;
+    for (TColumnDesc& c : columns) {
         // Oracle's names: upper case, a repeated name numbered.
         QString name = c.Name.toUpper();
         if (names.contains(name)) {
@@ -789,7 +812,42 @@ QList<TColumnDesc> TSqliteDialect::DescribeColumns(const QSqlQuery& query) const
         names.insert(name);
         c.Name = name;
     }
-    return columns;
+}
+
+bool TSqliteDialect::ParseDateTimeText(const char* text, qsizetype size, TDateTime& value)
+{
+    // "yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss" and
+    // "yyyy-MM-dd HH:mm:ss.zzz" (also with "T" for the last two): what the
+    // dialect and SQLite's datetime() write. Anything else is left to
+    // FromDatabase.
+    if (!text || (size != 10 && size != 16 && size != 19 && size != 23))
+        return false;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    if (!Digits(text, 4, year) || text[4] != '-' || !Digits(text + 5, 2, month) || text[7] != '-'
+        || !Digits(text + 8, 2, day))
+        return false;
+    if (size > 10) {
+        const char separator = text[10];
+        if (separator != ' ' && (separator != 'T' || size == 16))
+            return false;
+        if (!Digits(text + 11, 2, hour) || text[13] != ':' || !Digits(text + 14, 2, minute))
+            return false;
+        if (size >= 19 && (text[16] != ':' || !Digits(text + 17, 2, second)))
+            return false;
+        if (size == 23 && (text[19] != '.' || !Digits(text + 20, 3, msec)))
+            return false;
+    }
+    static const int monthDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] + (month == 2 && leap)
+        || hour > 23 || minute > 59 || second > 59)
+        return false;
+    // As QDateTimeToDateTime makes it: whole days since 1899-12-30, the time
+    // of day counted away from that day.
+    const qint64 days = DaysFromCivil(year, month, day) + 25569;
+    const double time = double(((hour * 60 + minute) * 60 + second) * 1000 + msec) / 86400000.0;
+    value = days < 0 ? double(days) - time : double(days) + time;
+    return true;
 }
 
 QString TSqliteDialect::DateTimeText(const QDateTime& value)

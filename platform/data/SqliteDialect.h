@@ -50,6 +50,10 @@ public:
     void BeforeOpen(TOraSession& session, QSqlDatabase& db) const override;
     void AfterOpen(TOraSession& session) const override;
     TTranslatedStatement Translate(const QString& oracleSql) const override;
+    // Steps the statement with SQLite's C API straight into the row store
+    // (SqliteCursor.h); Qt's cursor when that API cannot be found.
+    std::unique_ptr<TSqlCursor> OpenCursor(TOraSession& session, const TTranslatedStatement& statement,
+                                           const QVariantList& values, const QString& operation) const override;
     QList<TColumnDesc> DescribeColumns(const QSqlQuery& query) const override;
     QVariant ToDatabase(const QVariant& value, TFieldType type) const override;
     QVariant FromDatabase(const QVariant& value, TFieldType type) const override;
@@ -69,6 +73,13 @@ public:
     static TFieldType FieldTypeOfDeclaration(const QString& declaration, int* size = nullptr);
     // The text a date-time is stored as.
     static QString DateTimeText(const QDateTime& value);
+    // Reads a stored date-time text (UTF-8) of the forms the dialect writes
+    // ("yyyy-MM-dd[ HH:mm[:ss[.zzz]]]", "T" also before seconds) into the
+    // value FromDatabase and the row store would make of it, without
+    // QDateTime; false for any other text.
+    static bool ParseDateTimeText(const char* text, qsizetype size, TDateTime& value);
+    // Oracle's column names: upper case, a repeated name numbered.
+    static void NameColumns(QList<TColumnDesc>& columns);
 
 private:
     struct TProcTarget {

@@ -24,6 +24,7 @@ private slots:
     void beforeDeleteAbortLeavesTheRow();
     void locate_data();
     void locate();
+    void locateSeesLocalChanges();
     void dataSourceEvents();
     void refreshDropsLocalMarksAndKeepsPlace();
 
@@ -303,6 +304,9 @@ void TestDataDataSet::locate_data()
     QTest::newRow("null") << "AMOUNT" << QVariant() << 0 << 4;
     QTest::newRow("two fields") << "IS_CANCELED;AMOUNT" << QVariant(QVariantList { 0, 10 }) << 0 << 5;
     QTest::newRow("not found") << "NAME" << QVariant("Omega") << int(loCaseInsensitive | loPartialKey) << 0;
+    QTest::newRow("key that is no number") << "AMOUNT" << QVariant("abc") << int(loPartialKey) << 0;
+    QTest::newRow("whole float on an integer field") << "ID" << QVariant(3.0) << 0 << 3;
+    QTest::newRow("null and a value") << "NAME;AMOUNT" << QVariant(QVariantList { QVariant(), 3 }) << 0 << 6;
 }
 
 void TestDataDataSet::locate()
@@ -318,6 +322,34 @@ void TestDataDataSet::locate()
     const bool found = q->Locate(fields, values, TLocateOptions(options));
     QCOMPARE(found, foundId != 0);
     QCOMPARE(q->FieldByName("ID")->AsInteger(), found ? foundId : 2);
+}
+
+void TestDataDataSet::locateSeesLocalChanges()
+{
+    // Rows changed or added in the data set are found by what they hold now,
+    // not by what was fetched.
+    auto q = NewItemsQuery();
+    q->Open();
+    q->SetRecNo(3); // alpine, 25
+    q->Edit();
+    q->FieldByName("NAME")->SetAsString("Zeta");
+    q->FieldByName("AMOUNT")->SetAsFloat(99);
+    q->Post();
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(70);
+    q->FieldByName("NAME")->SetAsString("Omega");
+    q->Post();
+    q->First();
+    QVERIFY(!q->Locate("NAME", "alp", loPartialKey));
+    QVERIFY(!q->Locate("AMOUNT", 25, {}));
+    QCOMPARE(q->RecNo(), 1);
+    QVERIFY(q->Locate("NAME", "zet", loPartialKey | loCaseInsensitive));
+    QCOMPARE(q->FieldByName("ID")->AsInteger(), 3);
+    q->First();
+    QVERIFY(q->Locate("AMOUNT", 99, {}));
+    QCOMPARE(q->FieldByName("ID")->AsInteger(), 3);
+    QVERIFY(q->Locate("NAME;ID", QVariantList { "Omega", 70 }, {}));
+    QCOMPARE(q->RecNo(), 7);
 }
 
 void TestDataDataSet::dataSourceEvents()

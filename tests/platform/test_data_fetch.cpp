@@ -3,11 +3,14 @@
 // the compact row store.
 #include <QtTest>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/data/DataSource.h"
 #include "platform/data/OraQuery.h"
 #include "platform/data/RowStore.h"
+#include "platform/rtl/SysUtils.h"
 #include "test_data_fixture.h"
 
 // What a grid's link hears.
@@ -32,6 +35,8 @@ private slots:
     void gridAccessDoesNotMove();
     void gridLinkHearsOfFetchedRows();
     void rowStoreWidensInsteadOfLosing();
+    void rowStoreKeepsEveryValueAcrossChunks();
+    void rowStoreMostlyNullColumnCostsLittle();
 
 public:
     void Fetched(TDataSet* ds)
@@ -200,6 +205,89 @@ void TestDataFetch::rowStoreWidensInsteadOfLosing()
     }
     QVERIFY(ints.MemoryBytes() < 200000 * sizeof(QVariant));
     QCOMPARE(ints.Value(99999, 1).toLongLong(), 199998);
+}
+
+void TestDataFetch::rowStoreKeepsEveryValueAcrossChunks()
+{
+    // Three and a bit chunks; nulls scattered, a whole chunk of them, and
+    // both columns that widen do so in a later chunk, after nulls.
+    const qint64 n = 3 * TRowStore::ChunkRows + 100;
+    const qint64 toFloatAt = 2 * TRowStore::ChunkRows + 50;
+    const qint64 toTextAt = 3 * TRowStore::ChunkRows + 10;
+    TRowStore store;
+    store.Reset({ TStoreKind::Integer, TStoreKind::Text, TStoreKind::DateTime, TStoreKind::Float });
+    std::vector<std::array<QVariant, 4>> expected(static_cast<size_t>(n));
+    for (qint64 r = 0; r < n; ++r) {
+        auto& e = expected[size_t(r)];
+        // 0: integers, a float later
+        if (r % 7 == 0 || (r >= TRowStore::ChunkRows && r < 2 * TRowStore::ChunkRows))
+            store.AppendNull(0);
+        else if (r == toFloatAt)
+            store.AppendVariant(0, e[0] = 2.5);
+        else
+            store.AppendInteger(0, (e[0] = qlonglong(r)).toLongLong());
+        // 1: texts, empty ones, nulls; typed and as variants by turns
+        const QString text = r % 5 == 1 ? QStringLiteral("") : QStringLiteral("строка %1").arg(r);
+        if (r % 5 == 0)
+            store.AppendVariant(1, QVariant());
+        else if (r % 2)
+            store.AppendText(1, (e[1] = text).toString());
+        else
+            store.AppendVariant(1, e[1] = text);
+        // 2: null but for the last row
+        if (r == n - 1)
+            store.AppendDateTime(2, 45000.5);
+        else
+            store.AppendNull(2);
+        // 3: floats, a text later
+        if (r == toTextAt)
+            store.AppendVariant(3, e[3] = QStringLiteral("x"));
+        else if (r % 3 == 0)
+            store.AppendNull(3);
+        else
+            store.AppendFloat(3, (e[3] = r / 4.0).toDouble());
+        store.EndRow();
+    }
+    QCOMPARE(store.RowCount(), n);
+    QCOMPARE(store.Kind(0), TStoreKind::Float);
+    QCOMPARE(store.Kind(3), TStoreKind::Text);
+    for (qint64 r = 0; r < n; ++r) {
+        const auto& e = expected[size_t(r)];
+        for (int c = 0; c < 4; ++c) {
+            QVariant want = e[size_t(c)];
+            if (c == 0 && want.isValid())
+                want = want.toDouble(); // the column is a float column now
+            if (c == 2 && r == n - 1)
+                want = DateTimeToQDateTime(45000.5);
+            if (c == 3 && want.typeId() == QMetaType::Double)
+                want = QString::number(want.toDouble(), 'g', 17);
+            const QVariant got = store.Value(r, c);
+            QVERIFY2(store.IsNull(r, c) == !want.isValid() && got.typeId() == want.typeId() && got == want,
+                     qPrintable(QStringLiteral("row %1 column %2: %3 against %4").arg(r).arg(c).arg(got.toString(),
+                                                                                          want.toString())));
+        }
+    }
+    // An empty text is a value, not a null, whatever else the chunk holds.
+    QVERIFY(!store.Value(1, 1).toString().isNull());
+}
+
+void TestDataFetch::rowStoreMostlyNullColumnCostsLittle()
+{
+    // Cancellation columns are null for almost every correction: such a
+    // column must not cost its type's size per row.
+    const qint64 n = 4 * TRowStore::ChunkRows;
+    TRowStore store;
+    store.Reset({ TStoreKind::DateTime });
+    for (qint64 r = 0; r < n; ++r) {
+        if (r == n / 2)
+            store.AppendDateTime(0, 45000.0);
+        else
+            store.AppendNull(0);
+        store.EndRow();
+    }
+    QVERIFY2(store.MemoryBytes() < size_t(n), qPrintable(QString::number(store.MemoryBytes())));
+    QVERIFY(store.IsNull(n / 2 - 1, 0) && !store.IsNull(n / 2, 0) && store.IsNull(n / 2 + 1, 0));
+    QCOMPARE(store.Value(n / 2, 0).toDateTime(), DateTimeToQDateTime(45000.0));
 }
 
 QTEST_GUILESS_MAIN(TestDataFetch)
