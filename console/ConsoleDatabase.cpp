@@ -1,6 +1,7 @@
 #include "console/ConsoleDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <exception>
@@ -9,6 +10,32 @@
 #include "database/ZelDatabase.h"
 #include "platform/data/OraSession.h"
 #include "platform/rtl/Exceptions.h"
+
+namespace {
+
+// The database files of a folder that do not exist yet.
+QStringList MissingDatabaseFiles(const QString& folder)
+{
+    QStringList files { zel::database::MainFileName() };
+    for (const QString& schema : zel::database::SchemaNames())
+        files.append(zel::database::SchemaFileName(schema));
+    QStringList missing;
+    for (const QString& name : files) {
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(path))
+            missing.append(path);
+    }
+    return missing;
+}
+
+void RemoveDatabaseFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+            QFile::remove(path + suffix);
+}
+
+} // namespace
 
 TConsoleDatabase::TConsoleDatabase() = default;
 
@@ -62,15 +89,20 @@ bool TConsoleDatabase::OpenSession()
     const QString file = QDir(FFolder).filePath(DatabaseFileName());
     if (!QFileInfo::exists(file)) {
         // First start in this folder: the correction database with demo data.
+        // A start that fails half-way takes back the files it made, so that
+        // the next start tries again instead of opening an empty database.
+        const QStringList made = MissingDatabaseFiles(FFolder);
         try {
             zel::database::CreateDatabase(FFolder);
             zel::database::FillDemoData(FFolder, zel::database::DemoScale::Small);
             FCreated = true;
         } catch (const zel::database::DatabaseError& error) {
+            RemoveDatabaseFiles(made);
             FErrorText = TrFormat("Не удалось создать базу данных в папке %s: %s", QDir::toNativeSeparators(FFolder),
                 error.Message());
             return false;
         } catch (const std::exception& error) {
+            RemoveDatabaseFiles(made);
             FErrorText = TrFormat("Не удалось создать базу данных в папке %s: %s", QDir::toNativeSeparators(FFolder),
                 ExceptionMessage(error));
             return false;
