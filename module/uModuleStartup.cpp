@@ -1,6 +1,7 @@
 #include "module/uModuleStartup.h"
 
 #include "ComUnits/uBaseFormSettings.h"
+#include "ComUnits/uComFormLibInt.h"
 #include "module/uConsoleHandshake.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -77,6 +78,7 @@ void ModuleShutdown()
     TModuleState& state = State();
     FreeFilesForEMail();
     ResetConsoleCache();
+    FreeLib();
     if (state.ZELRes) {
         FreeLibrary(state.ZELRes);
         state.ZELRes = 0;
