@@ -57,12 +57,12 @@ private slots:
         QFETCH(QList<QRect>, expected);
         TForm* form = MakeForm(400, 300);
         QList<TPanel*> panels;
-        for (const ChildLayout& spec : children) {
+        for (const ChildLayout& child : children) {
             auto* panel = new TPanel(form);
             panel->SetParent(form);
-            panel->SetVisible(spec.visible);
-            panel->SetBounds(spec.bounds.x(), spec.bounds.y(), spec.bounds.width(), spec.bounds.height());
-            panel->SetAlign(spec.align);
+            panel->SetVisible(child.visible);
+            panel->SetBounds(child.bounds.x(), child.bounds.y(), child.bounds.width(), child.bounds.height());
+            panel->SetAlign(child.align);
             panels.append(panel);
         }
         for (int i = 0; i < panels.size(); ++i)
