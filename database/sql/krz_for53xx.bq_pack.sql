@@ -259,6 +259,21 @@ END;
 -- the service: the window checks the right on opening, the database keeps
 -- to it for any other caller too.
 
+-- The one check of the session user: inserting into this view refuses the
+-- whole call when no user is set or the user lacks the right.
+CREATE VIEW bq_require_service_user AS
+SELECT CAST(NULL AS INTEGER) AS CHECKED WHERE 0;
+
+CREATE TRIGGER bq_require_service_user_run
+INSTEAD OF INSERT ON bq_require_service_user
+BEGIN
+  SELECT RAISE(ABORT, 'Не задан пользователь сессии')
+   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su WHERE su.id = 1 AND su.user_id IS NOT NULL);
+  SELECT RAISE(ABORT, 'Нет права на сервис корректировки бонусов')
+   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su JOIN bq_user u ON u.user_id = su.user_id
+                      WHERE su.id = 1 AND u.can_service = 1);
+END;
+
 CREATE VIEW zel_call_BQ_PACK_GET_CAN_SERVICE AS
 SELECT CAST(NULL AS INTEGER) AS RESULT WHERE 0;
 
@@ -278,11 +293,7 @@ SELECT CAST(NULL AS INTEGER) AS P_SESSION_ID WHERE 0;
 CREATE TRIGGER zel_call_BQ_PACK_ADD_BQ_SESSION_run
 INSTEAD OF INSERT ON zel_call_BQ_PACK_ADD_BQ_SESSION
 BEGIN
-  SELECT RAISE(ABORT, 'Не задан пользователь сессии')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su WHERE su.id = 1 AND su.user_id IS NOT NULL);
-  SELECT RAISE(ABORT, 'Нет права на сервис корректировки бонусов')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su JOIN bq_user u ON u.user_id = su.user_id
-                      WHERE su.id = 1 AND u.can_service = 1);
+  INSERT INTO bq_require_service_user (CHECKED) VALUES (1);
   INSERT INTO bq_do_add_session (AS_OF, USER_ID)
   SELECT datetime('now', 'localtime'), su.user_id FROM zel_session_user su WHERE su.id = 1;
   INSERT OR REPLACE INTO zel_call_out (name, value)
@@ -295,11 +306,7 @@ SELECT CAST(NULL AS INTEGER) AS P_SESSION_ID WHERE 0;
 CREATE TRIGGER zel_call_BQ_PACK_CANCEL_BQ_SESSION_run
 INSTEAD OF INSERT ON zel_call_BQ_PACK_CANCEL_BQ_SESSION
 BEGIN
-  SELECT RAISE(ABORT, 'Не задан пользователь сессии')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su WHERE su.id = 1 AND su.user_id IS NOT NULL);
-  SELECT RAISE(ABORT, 'Нет права на сервис корректировки бонусов')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su JOIN bq_user u ON u.user_id = su.user_id
-                      WHERE su.id = 1 AND u.can_service = 1);
+  INSERT INTO bq_require_service_user (CHECKED) VALUES (1);
   INSERT INTO bq_do_cancel_session (SESSION_ID, AS_OF, USER_ID)
   SELECT NEW.P_SESSION_ID, datetime('now', 'localtime'), su.user_id
     FROM zel_session_user su WHERE su.id = 1;
@@ -311,11 +318,7 @@ SELECT CAST(NULL AS INTEGER) AS P_CALC_HISTORY_ID, CAST(NULL AS NUMERIC) AS P_CA
 CREATE TRIGGER zel_call_BQ_PACK_CANCEL_BQ_CALC_HISTORY_run
 INSTEAD OF INSERT ON zel_call_BQ_PACK_CANCEL_BQ_CALC_HISTORY
 BEGIN
-  SELECT RAISE(ABORT, 'Не задан пользователь сессии')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su WHERE su.id = 1 AND su.user_id IS NOT NULL);
-  SELECT RAISE(ABORT, 'Нет права на сервис корректировки бонусов')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su JOIN bq_user u ON u.user_id = su.user_id
-                      WHERE su.id = 1 AND u.can_service = 1);
+  INSERT INTO bq_require_service_user (CHECKED) VALUES (1);
   INSERT INTO bq_do_cancel_calc_history (CALC_HISTORY_ID, CARD_NUM, AS_OF, USER_ID)
   SELECT NEW.P_CALC_HISTORY_ID, NEW.P_CARD_NUMBER, datetime('now', 'localtime'), su.user_id
     FROM zel_session_user su WHERE su.id = 1;
@@ -327,11 +330,7 @@ SELECT CAST(NULL AS INTEGER) AS P_ACQUIRER_ID, CAST(NULL AS INTEGER) AS P_ACTIVE
 CREATE TRIGGER zel_call_BQ_PACK_SET_ACQUIRER_ACTIVE_run
 INSTEAD OF INSERT ON zel_call_BQ_PACK_SET_ACQUIRER_ACTIVE
 BEGIN
-  SELECT RAISE(ABORT, 'Не задан пользователь сессии')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su WHERE su.id = 1 AND su.user_id IS NOT NULL);
-  SELECT RAISE(ABORT, 'Нет права на сервис корректировки бонусов')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su JOIN bq_user u ON u.user_id = su.user_id
-                      WHERE su.id = 1 AND u.can_service = 1);
+  INSERT INTO bq_require_service_user (CHECKED) VALUES (1);
   INSERT INTO bq_do_set_acquirer_active (ACQUIRER_ID, ACTIVE, AS_OF, USER_ID)
   SELECT NEW.P_ACQUIRER_ID, NEW.P_ACTIVE, datetime('now', 'localtime'), su.user_id
     FROM zel_session_user su WHERE su.id = 1;
@@ -343,11 +342,7 @@ SELECT CAST(NULL AS TEXT) AS P_PARAM_NAME, CAST(NULL AS INTEGER) AS P_PARAM_VALU
 CREATE TRIGGER zel_call_BQ_PACK_SET_BQ_PARAM_run
 INSTEAD OF INSERT ON zel_call_BQ_PACK_SET_BQ_PARAM
 BEGIN
-  SELECT RAISE(ABORT, 'Не задан пользователь сессии')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su WHERE su.id = 1 AND su.user_id IS NOT NULL);
-  SELECT RAISE(ABORT, 'Нет права на сервис корректировки бонусов')
-   WHERE NOT EXISTS (SELECT 1 FROM zel_session_user su JOIN bq_user u ON u.user_id = su.user_id
-                      WHERE su.id = 1 AND u.can_service = 1);
+  INSERT INTO bq_require_service_user (CHECKED) VALUES (1);
   INSERT INTO bq_do_set_param (PARAM_NAME, PARAM_VALUE, AS_OF, USER_ID)
   SELECT NEW.P_PARAM_NAME, NEW.P_PARAM_VALUE, datetime('now', 'localtime'), su.user_id
     FROM zel_session_user su WHERE su.id = 1;
