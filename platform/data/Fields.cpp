@@ -67,7 +67,7 @@ bool IsBinaryFieldType(TFieldType type)
 
 namespace {
 
-bool IsIntegral(const QVariant& v)
+bool IsIntegralVariantImpl(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -87,7 +87,7 @@ bool IsIntegral(const QVariant& v)
     }
 }
 
-bool IsFloating(const QVariant& v)
+bool IsFloatVariantImpl(const QVariant& v)
 {
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
@@ -151,9 +151,9 @@ QVariant ConvertToFieldType(const QVariant& value, TFieldType type)
         return PlainText(value);
     if (IsIntegerFieldType(type)) {
         qint64 i = 0;
-        if (IsIntegral(value) || value.typeId() == QMetaType::Bool) {
+        if (IsIntegralVariantImpl(value) || value.typeId() == QMetaType::Bool) {
             i = value.toLongLong();
-        } else if (IsFloating(value)) {
+        } else if (IsFloatVariantImpl(value)) {
             const double d = value.toDouble();
             if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
                 ConvertError(value, "integer value");
@@ -180,7 +180,7 @@ QVariant ConvertToFieldType(const QVariant& value, TFieldType type)
     if (type == ftBoolean) {
         if (value.typeId() == QMetaType::Bool)
             return value.toBool();
-        if (IsIntegral(value) || IsFloating(value))
+        if (IsIntegralVariantImpl(value) || IsFloatVariantImpl(value))
             return value.toDouble() != 0;
         if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString().trimmed().toUpper();
@@ -196,7 +196,7 @@ QVariant ConvertToFieldType(const QVariant& value, TFieldType type)
         ConvertError(value, "boolean value");
     }
     if (IsFloatFieldType(type)) {
-        if (IsIntegral(value) || IsFloating(value) || value.typeId() == QMetaType::Bool)
+        if (IsIntegralVariantImpl(value) || IsFloatVariantImpl(value) || value.typeId() == QMetaType::Bool)
             return value.toDouble();
         if (value.typeId() == QMetaType::QDateTime)
             return QDateTimeToDateTime(value.toDateTime());
@@ -343,8 +343,7 @@ void TField::SetAsString(const QString& value)
 
 int TField::AsInteger() const
 {
-    const QVariant v = AsVariant();
-    return v.isNull() ? 0 : int(ConvertToFieldType(v, ftLargeint).toLongLong());
+    return VariantAsInteger(AsVariant());
 }
 
 void TField::SetAsInteger(int value)
@@ -354,8 +353,7 @@ void TField::SetAsInteger(int value)
 
 qint64 TField::AsLargeInt() const
 {
-    const QVariant v = AsVariant();
-    return v.isNull() ? 0 : ConvertToFieldType(v, ftLargeint).toLongLong();
+    return VariantAsLargeInt(AsVariant());
 }
 
 void TField::SetAsLargeInt(qint64 value)
@@ -365,8 +363,7 @@ void TField::SetAsLargeInt(qint64 value)
 
 double TField::AsFloat() const
 {
-    const QVariant v = AsVariant();
-    return v.isNull() ? 0.0 : ConvertToFieldType(v, ftFloat).toDouble();
+    return VariantAsFloat(AsVariant());
 }
 
 void TField::SetAsFloat(double value)
@@ -376,8 +373,7 @@ void TField::SetAsFloat(double value)
 
 bool TField::AsBoolean() const
 {
-    const QVariant v = AsVariant();
-    return v.isNull() ? false : ConvertToFieldType(v, ftBoolean).toBool();
+    return VariantAsBoolean(AsVariant());
 }
 
 void TField::SetAsBoolean(bool value)
@@ -387,8 +383,7 @@ void TField::SetAsBoolean(bool value)
 
 TDateTime TField::AsDateTime() const
 {
-    const QVariant v = AsVariant();
-    return v.isNull() ? 0.0 : QDateTimeToDateTime(ConvertToFieldType(v, ftDateTime).toDateTime());
+    return VariantAsDateTime(AsVariant());
 }
 
 void TField::SetAsDateTime(TDateTime value)
@@ -425,4 +420,39 @@ QString TField::DisplayTextOf(const QVariant& value) const
     if (!FDisplayFormat.isEmpty() && value.typeId() == QMetaType::QDateTime)
         return FormatDateTime(FDisplayFormat, QDateTimeToDateTime(value.toDateTime()));
     return TextOf(value);
+}
+
+bool IsIntegralVariant(const QVariant& value)
+{
+    return IsIntegralVariantImpl(value);
+}
+
+bool IsFloatVariant(const QVariant& value)
+{
+    return IsFloatVariantImpl(value);
+}
+
+int VariantAsInteger(const QVariant& value)
+{
+    return int(VariantAsLargeInt(value));
+}
+
+qint64 VariantAsLargeInt(const QVariant& value)
+{
+    return value.isNull() ? 0 : ConvertToFieldType(value, ftLargeint).toLongLong();
+}
+
+double VariantAsFloat(const QVariant& value)
+{
+    return value.isNull() ? 0.0 : ConvertToFieldType(value, ftFloat).toDouble();
+}
+
+bool VariantAsBoolean(const QVariant& value)
+{
+    return value.isNull() ? false : ConvertToFieldType(value, ftBoolean).toBool();
+}
+
+TDateTime VariantAsDateTime(const QVariant& value)
+{
+    return value.isNull() ? 0.0 : QDateTimeToDateTime(ConvertToFieldType(value, ftDateTime).toDateTime());
 }

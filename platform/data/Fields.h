@@ -66,6 +66,19 @@ bool IsBinaryFieldType(TFieldType type);   // bytes, blobs, graphic
 // EConvertError when the value cannot be converted.
 QVariant ConvertToFieldType(const QVariant& value, TFieldType type);
 
+// Whether a value holds an integer (Booleans not counted) or a floating
+// point number.
+bool IsIntegralVariant(const QVariant& value);
+bool IsFloatVariant(const QVariant& value);
+
+// A value read as one kind, as fields and parameters read theirs: null reads
+// as 0, false or the zero date; other values convert as ConvertToFieldType.
+int VariantAsInteger(const QVariant& value);
+qint64 VariantAsLargeInt(const QVariant& value);
+double VariantAsFloat(const QVariant& value);
+bool VariantAsBoolean(const QVariant& value);
+TDateTime VariantAsDateTime(const QVariant& value);
+
 class TDataSet;
 
 class TField : public TNonVisualComponent {

@@ -38,7 +38,7 @@ void TParam::SetAsString(const QString& value)
 
 int TParam::AsInteger() const
 {
-    return FValue.isNull() ? 0 : ConvertToFieldType(FValue, ftInteger).toInt();
+    return VariantAsInteger(FValue);
 }
 
 void TParam::SetAsInteger(int value)
@@ -50,7 +50,7 @@ void TParam::SetAsInteger(int value)
 
 qint64 TParam::AsLargeInt() const
 {
-    return FValue.isNull() ? 0 : ConvertToFieldType(FValue, ftLargeint).toLongLong();
+    return VariantAsLargeInt(FValue);
 }
 
 void TParam::SetAsLargeInt(qint64 value)
@@ -62,7 +62,7 @@ void TParam::SetAsLargeInt(qint64 value)
 
 double TParam::AsFloat() const
 {
-    return FValue.isNull() ? 0.0 : ConvertToFieldType(FValue, ftFloat).toDouble();
+    return VariantAsFloat(FValue);
 }
 
 void TParam::SetAsFloat(double value)
@@ -74,7 +74,7 @@ void TParam::SetAsFloat(double value)
 
 bool TParam::AsBoolean() const
 {
-    return FValue.isNull() ? false : ConvertToFieldType(FValue, ftBoolean).toBool();
+    return VariantAsBoolean(FValue);
 }
 
 void TParam::SetAsBoolean(bool value)
@@ -86,7 +86,7 @@ void TParam::SetAsBoolean(bool value)
 
 TDateTime TParam::AsDateTime() const
 {
-    return FValue.isNull() ? 0.0 : QDateTimeToDateTime(ConvertToFieldType(FValue, ftDateTime).toDateTime());
+    return VariantAsDateTime(FValue);
 }
 
 void TParam::SetAsDateTime(TDateTime value)

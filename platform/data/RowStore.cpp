@@ -9,6 +9,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/data/Fields.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -36,30 +37,10 @@ QString VariantText(const QVariant& value)
     }
 }
 
+// Booleans are kept as integers in the store.
 bool IsIntegerVariant(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsFloatVariant(const QVariant& v)
-{
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+    return IsIntegralVariant(v) || v.typeId() == QMetaType::Bool;
 }
 
 std::uint64_t DoubleBits(double d)
