@@ -47,8 +47,7 @@ private slots:
     void loadsTheResourceLibraryAndReadsSettingsFromTheHostFolder()
     {
         const QString bin = qEnvironmentVariable("ZEL_BIN_DIR");
-        if (!QFileInfo::exists(bin + QStringLiteral("/ZELRes.dll")))
-            QSKIP("ZELRes.dll is not built");
+        QVERIFY2(QFileInfo::exists(bin + QStringLiteral("/ZELRes.dll")), "ZELRes.dll is built before the tests");
         QTemporaryDir host;
         QVERIFY(QFile::copy(bin + QStringLiteral("/ZELRes.dll"), host.filePath(QStringLiteral("ZELRes.dll"))));
         QFile ini(host.filePath(QStringLiteral("Settings.ini")));

@@ -134,13 +134,11 @@ private slots:
         TTextControl one(nullptr), two(nullptr);
         const auto a = MethodOf(&one, &TControl::WndProc);
         const auto b = MethodOf(&two, &TControl::WndProc);
-        const auto c = MethodOf(&one, &TControl::Handle);
         QVERIFY(a == b);
         QVERIFY(!a.SameBinding(b));
         QVERIFY(a.Assigned());
         QVERIFY(!TWndMethod().Assigned());
         QVERIFY(TWndMethod() == nullptr);
-        Q_UNUSED(c);
     }
 };
 
