@@ -84,8 +84,6 @@ private slots:
 
     void listFindsVeltaInBQ()
     {
-        if (!ZEL_HAVE_BQ)
-            QSKIP("this build has no BQ.dll");
         QVERIFY(QFileInfo::exists(QDir(BinDir()).filePath(QStringLiteral("BQ.dll"))));
         const TRun run = RunConsole({ QStringLiteral("--list") });
         QVERIFY2(run.Finished, "the console did not finish");
@@ -154,8 +152,6 @@ private slots:
     // The unattended walk leaves a picture per step and a log of the boxes.
     void walkTakesPictures()
     {
-        if (!ZEL_HAVE_BQ)
-            QSKIP("this build has no BQ.dll");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString shots = dir.filePath(QStringLiteral("walk"));
