@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/DxEditors.h"
@@ -19,31 +20,6 @@ const QString PartSeparator = QStringLiteral(" | ");
 bool IsBlank(QChar c)
 {
     return c.unicode() < 33;
-}
-
-bool IsBlankText(const QString& text)
-{
-    for (const QChar c : text)
-        if (!IsBlank(c))
-            return false;
-    return true;
-}
-
-QString TrimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-// The lines of a text as a string list reads them.
-TStrList SplitLines(const QString& text)
-{
-    return SplitTextLines(text);
 }
 
 // Takes the blanks, the "//" mark and the accelerator off one part; what is
@@ -70,7 +46,7 @@ QString PreparePart(const QString& part, quint8 options, TTextDfnInfo& info)
         }
         if (options & ltoKeepComment) {
             info.Untranslatable = true;
-            return TrimBlanks(phrase.mid(2));
+            return Trim(phrase.mid(2));
         }
     }
     if ((options & ltoAccel) && phrase.size() > 1) {
@@ -711,10 +687,10 @@ void TLang::ItemChanged(TLangItem* Item)
 
 void TLang::TranslateItemText(TLangItem* Item, QString& Text)
 {
-    if (IsBlankText(Text))
+    if (Trim(Text).isEmpty())
         return;
     quint8 options = Item ? Item->TextOptions() : 0;
-    const TStrList lines = (options & ltoLines) ? SplitLines(Text) : TStrList{Text};
+    const TStrList lines = (options & ltoLines) ? SplitTextLines(Text) : TStrList{Text};
     // A caption nobody has written yet shows the component's name.
     const TComponentExt* ext = Item ? Item->Ext() : nullptr;
     if (lines.size() == 1 && ext && ext->Component() && lines.first() == ext->Component()->Name())
