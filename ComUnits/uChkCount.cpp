@@ -4,11 +4,10 @@ namespace {
 const QString UnitName = QStringLiteral("ComUnits\\uChkCount");
 }
 
-TChkState::TChkState(TOraDataSet* DataSet, const TChkStateUpdateEvent& pUpdEv, TChkStateList* List)
+TChkState::TChkState(TOraDataSet* DataSet, const TChkStateUpdateEvent& pUpdEv, TChkStateList*)
     : FDataSet(DataSet)
     , FDataSetAlive(DataSet)
     , FUpdEv(pUpdEv)
-    , FList(List)
 {
     Assert(pUpdEv.Assigned(), QStringLiteral("TChkState.Create: pUpdEv=nil"), UnitName);
     if (FDataSet) {
@@ -58,9 +57,8 @@ void TChkState::Changed()
     FUpdEv(this);
 }
 
-TChkStateList::TChkStateList(const TGridOfDataSetEvent& pEvent, TComponent* Form)
+TChkStateList::TChkStateList(const TGridOfDataSetEvent& pEvent, TComponent*)
     : FGridOfDataSet(pEvent)
-    , FForm(Form)
 {
     Assert(pEvent.Assigned(), QStringLiteral("pEvent=nil"), UnitName);
 }

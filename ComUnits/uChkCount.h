@@ -38,11 +38,11 @@ private:
     TOraDataSet* FDataSet;
     QPointer<QObject> FDataSetAlive; // the data set may go before the entry
     TChkStateUpdateEvent FUpdEv;
-    TChkStateList* FList;
 };
 
 class TChkStateList {
 public:
+    // Form: the form the list serves (it owns the list; nothing is kept of it).
     TChkStateList(const TGridOfDataSetEvent& pEvent, TComponent* Form);
     ~TChkStateList();
     TChkStateList(const TChkStateList&) = delete;
@@ -68,5 +68,4 @@ private:
     TChkStateChangeEvent FOnChange;
     TChkState* FActiveItem = nullptr;
     TGridOfDataSetEvent FGridOfDataSet;
-    TComponent* FForm;
 };
