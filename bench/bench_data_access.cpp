@@ -106,6 +106,10 @@ struct Contenders {
         Session.SetServer(QDir(folder).filePath(zel::database::MainFileName()));
         Session.Connect();
         Raw = std::make_unique<RawConnection>(folder);
+        // The connection's own table of OUT values, as the layer makes it.
+        Raw->Exec("CREATE TEMP TABLE zel_call_out (name TEXT NOT NULL PRIMARY KEY, value);"
+                  "CREATE TEMP TRIGGER zel_call_out_krz INSTEAD OF INSERT ON krz_for53xx.zel_call_out "
+                  "BEGIN INSERT OR REPLACE INTO zel_call_out (name, value) VALUES (NEW.name, NEW.value); END");
         Qt = zel::database::OpenDatabase(folder, connectionName);
         SessionId = Raw->QueryInt("SELECT MAX(session_id) FROM krz_for53xx.bq_session");
         Sql = DatabaseSql(Session, CorrectionsSql);
@@ -266,9 +270,9 @@ AddSessionFigures TimeAddSession(Contenders& c, int repeat)
         repeat,
         [&] {
             c.Raw->Exec("BEGIN IMMEDIATE");
-            c.Raw->Exec("DELETE FROM krz_for53xx.zel_call_out");
+            c.Raw->Exec("DELETE FROM temp.zel_call_out");
             c.Raw->Exec("INSERT INTO krz_for53xx.zel_call_BQ_PACK_ADD_BQ_SESSION DEFAULT VALUES");
-            GSink = double(c.Raw->QueryInt("SELECT value FROM krz_for53xx.zel_call_out WHERE name = 'P_SESSION_ID'"));
+            GSink = double(c.Raw->QueryInt("SELECT value FROM temp.zel_call_out WHERE name = 'P_SESSION_ID'"));
         },
         [&] {
             if (!sqlite3_get_autocommit(db))
@@ -289,9 +293,9 @@ AddSessionFigures TimeAddSession(Contenders& c, int repeat)
         [&] {
             run(QStringLiteral("BEGIN IMMEDIATE"));
             open = true;
-            run(QStringLiteral("DELETE FROM krz_for53xx.zel_call_out"));
+            run(QStringLiteral("DELETE FROM temp.zel_call_out"));
             run(QStringLiteral("INSERT INTO krz_for53xx.zel_call_BQ_PACK_ADD_BQ_SESSION DEFAULT VALUES"));
-            run(QStringLiteral("SELECT value FROM krz_for53xx.zel_call_out WHERE name = 'P_SESSION_ID'"));
+            run(QStringLiteral("SELECT value FROM temp.zel_call_out WHERE name = 'P_SESSION_ID'"));
             GSink = q.next() ? q.value(0).toDouble() : 0;
             q.finish();
         },

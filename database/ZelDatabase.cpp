@@ -20,7 +20,9 @@ namespace {
 // version of its layout, so that a file of another kind is never mistaken
 // for one of ours.
 constexpr qint64 ApplicationId = 0x5A454C42;
-constexpr qint64 LayoutVersion = 1;
+// 2: OUT values of package calls are kept per connection; procedures that
+// only read are views.
+constexpr qint64 LayoutVersion = 2;
 
 struct DatabaseFile {
     QString schema; // empty for the main file
@@ -211,6 +213,19 @@ QString AttachSchemas(QSqlDatabase& db, const QString& folder)
     QSqlQuery pragma(db);
     if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         return pragma.lastError().text();
+
+    // The connection's own OUT values of package calls (see the header).
+    QSqlQuery out(db);
+    if (!out.exec(QStringLiteral("CREATE TEMP TABLE zel_call_out (name TEXT NOT NULL PRIMARY KEY, value)")))
+        return out.lastError().text();
+    for (const auto& entry : schemas) {
+        const QString trigger = QStringLiteral("CREATE TEMP TRIGGER zel_call_out_%1 INSTEAD OF INSERT ON %1.zel_call_out "
+                                               "BEGIN INSERT OR REPLACE INTO zel_call_out (name, value) "
+                                               "VALUES (NEW.name, NEW.value); END")
+                                    .arg(entry.first);
+        if (!out.exec(trigger))
+            return out.lastError().text();
+    }
     return QString();
 }
 

@@ -7,13 +7,21 @@
 //
 // Stored procedures: package procedure S.PKG.PROC is the view
 // S.zel_call_PKG_PROC, its columns the parameters in declaration order (a
-// function's result first, named RESULT). A call is
-//     DELETE FROM S.zel_call_out;
+// function's result first, named RESULT). A procedure that writes has its
+// body in the view's INSTEAD OF INSERT trigger and writes its OUT values
+// into the view S.zel_call_out; the connection that calls gives itself a
+// TEMP table zel_call_out and a TEMP trigger copying into it:
+//     CREATE TEMP TABLE zel_call_out (name TEXT PRIMARY KEY, value);
+//     CREATE TEMP TRIGGER ... INSTEAD OF INSERT ON S.zel_call_out
+//       BEGIN INSERT OR REPLACE INTO zel_call_out VALUES (NEW.name, NEW.value); END;
+// A call is then
+//     DELETE FROM temp.zel_call_out;
 //     INSERT INTO S.zel_call_PKG_PROC (<IN parameters>) VALUES (...);
 //         (or ... DEFAULT VALUES when there is no IN parameter)
-//     SELECT name, value FROM S.zel_call_out;   -- the OUT values
+//     SELECT name, value FROM temp.zel_call_out;   -- the OUT values
 // A refused call fails the INSERT with the procedure's message and leaves
-// nothing of what it did.
+// nothing of what it did. A procedure that only reads (GET_CAN_SERVICE) is
+// a view without a trigger, read with SELECT: it takes no lock.
 //
 // Every file is in WAL journal mode; connections made here wait on a locked
 // database for a busy timeout instead of failing at once.
@@ -104,7 +112,8 @@ ZELDATABASE_EXPORT DemoSummary FillDemoData(const QString& folder, DemoScale sca
 ZELDATABASE_EXPORT DemoSummary FillDemoData(const QString& folder, const DemoOptions& options);
 
 // Opens the folder's main file as a QSQLITE connection of the given name and
-// attaches its schemas; foreign keys on, busy timeout set.
+// attaches its schemas; foreign keys on, busy timeout set, the connection's
+// table of OUT values of package calls made.
 ZELDATABASE_EXPORT QSqlDatabase OpenDatabase(const QString& folder, const QString& connectionName,
                                              int busyTimeoutMs = DefaultBusyTimeoutMs);
 

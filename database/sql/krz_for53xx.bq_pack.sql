@@ -3,10 +3,14 @@
 -- SQLite has no stored procedures, so a package procedure PKG.PROC is a view
 -- zel_call_PKG_PROC whose columns are the parameters in declaration order (a
 -- function's result first, as RESULT), and its body is the INSTEAD OF INSERT
--- trigger of that view. A caller empties zel_call_out, inserts the IN values
--- into the view and reads the OUT values back from zel_call_out. RAISE(ABORT)
--- undoes everything the call did. A trigger sees only the objects of its own
--- file, so everything the package needs lives in this schema.
+-- trigger of that view. A caller inserts the IN values into the view; the
+-- body writes the OUT values into the view zel_call_out, from which a trigger
+-- of the caller's connection copies them into that connection's own table.
+-- RAISE(ABORT) undoes everything the call did. A trigger sees only the
+-- objects of its own file, so everything the package needs lives in this
+-- schema. Inserting into a view takes its file's write lock, so a procedure
+-- that only reads has no trigger: its view's one row is its OUT values, read
+-- with a SELECT.
 --
 -- The work itself is done by the bq_do_* views, which take the moment and the
 -- user as arguments: the package passes "now" and the session user, the demo
@@ -274,18 +278,12 @@ BEGIN
                       WHERE su.id = 1 AND u.can_service = 1);
 END;
 
+-- Only reads: a view without a trigger (see above).
 CREATE VIEW zel_call_BQ_PACK_GET_CAN_SERVICE AS
-SELECT CAST(NULL AS INTEGER) AS RESULT WHERE 0;
-
-CREATE TRIGGER zel_call_BQ_PACK_GET_CAN_SERVICE_run
-INSTEAD OF INSERT ON zel_call_BQ_PACK_GET_CAN_SERVICE
-BEGIN
-  INSERT OR REPLACE INTO zel_call_out (name, value)
-  VALUES ('RESULT', COALESCE((SELECT u.can_service
-                                FROM zel_session_user su
-                                JOIN bq_user u ON u.user_id = su.user_id
-                               WHERE su.id = 1), 0));
-END;
+SELECT CAST(COALESCE((SELECT u.can_service
+                        FROM zel_session_user su
+                        JOIN bq_user u ON u.user_id = su.user_id
+                       WHERE su.id = 1), 0) AS INTEGER) AS RESULT;
 
 CREATE VIEW zel_call_BQ_PACK_ADD_BQ_SESSION AS
 SELECT CAST(NULL AS INTEGER) AS P_SESSION_ID WHERE 0;

@@ -34,11 +34,11 @@ BEGIN
   SELECT RAISE(ABORT, 'Пользователь не найден');
 END;
 
--- OUT values of the last package call (see the package scripts).
-CREATE TABLE zel_call_out (
-  name   TEXT NOT NULL PRIMARY KEY,
-  value
-);
+-- Where a package call's body puts its OUT values. Each connection copies
+-- what is written here into a table of its own (see the package scripts),
+-- so this view stays empty and no call ever writes this file for them.
+CREATE VIEW zel_call_out AS
+SELECT CAST(NULL AS TEXT) AS name, NULL AS value WHERE 0;
 
 CREATE TABLE bq_card (
   card_num     INTEGER NOT NULL PRIMARY KEY,

@@ -1,7 +1,7 @@
 -- Package LANG_PACK of schema oc_57xx. Calls follow the convention of the
 -- correction packages: view zel_call_LANG_PACK_<PROC> with the parameters as
--- columns, the body in its INSTEAD OF INSERT trigger, OUT values in
--- zel_call_out, RAISE(ABORT) undoing the whole call.
+-- columns, the body in its INSTEAD OF INSERT trigger, OUT values written to
+-- the view zel_call_out, RAISE(ABORT) undoing the whole call.
 
 CREATE VIEW zel_call_LANG_PACK_SAVE_RUSSIAN_PHRASE AS
 SELECT CAST(NULL AS TEXT) AS P_TEXT, CAST(NULL AS INTEGER) AS P_ID_DFM,

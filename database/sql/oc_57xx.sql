@@ -23,8 +23,8 @@ CREATE TABLE lang_phrase (
   UNIQUE (fk_dfm, phrase)
 );
 
--- OUT values of the last package call (see the package script).
-CREATE TABLE zel_call_out (
-  name   TEXT NOT NULL PRIMARY KEY,
-  value
-);
+-- Where a package call's body puts its OUT values. Each connection copies
+-- what is written here into a table of its own (see the package scripts),
+-- so this view stays empty and no call ever writes this file for them.
+CREATE VIEW zel_call_out AS
+SELECT CAST(NULL AS TEXT) AS name, NULL AS value WHERE 0;

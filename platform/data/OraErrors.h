@@ -33,6 +33,12 @@ private:
 // timeout; nothing of the operation was written.
 ZEL_EXCEPTION_CLASS(EDatabaseLocked, EOraError)
 
+// The database ended the session's transaction on its own after an error
+// (a full disk while writing or at commit): every change since the last
+// commit is undone. The session follows it: the next write starts a new
+// transaction.
+ZEL_EXCEPTION_CLASS(ETransactionRolledBack, EOraError)
+
 // A statement uses an Oracle construct that the session's dialect cannot
 // carry to its database (a CONNECT BY on SQLite, a "(+)" it cannot place...).
 ZEL_EXCEPTION_CLASS(ESqlDialectError, EDatabaseError)

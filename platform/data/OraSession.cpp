@@ -92,6 +92,7 @@ void TOraSession::Connect()
     try {
         FDatabase.setUserName(FUsername);
         FDatabase.setPassword(FPassword);
+        FReadOnly = false;
         FDialect->BeforeOpen(*this, FDatabase);
         if (!FDatabase.open()) {
             const QSqlError error = FDatabase.lastError();
@@ -144,19 +145,125 @@ void TOraSession::StartTransaction()
     BeginWrite(QStringLiteral("Starting a transaction"));
 }
 
+bool TOraSession::InTransaction() const
+{
+    return FInTransaction && !TransactionLost();
+}
+
+bool TOraSession::TransactionLost() const
+{
+    return FInTransaction && FConnected && FDialect->TransactionState(*this) == TTransactionState::None;
+}
+
+void TOraSession::CheckTransactionKept(const QString& operation)
+{
+    if (!TransactionLost())
+        return;
+    FInTransaction = false;
+    RaiseOraError(ETransactionRolledBack(
+        QStringLiteral("%1: the database had already rolled back the transaction; every change since the last "
+                       "commit was undone and nothing of it was saved")
+            .arg(operation)));
+}
+
 void TOraSession::BeginWrite(const QString& operation)
 {
     EnsureConnected();
+    CheckTransactionKept(operation);
     if (FInTransaction)
         return;
     FDialect->BeginTransaction(*this, operation);
     FInTransaction = true;
 }
 
+void TOraSession::EndOwnTransaction()
+{
+    try {
+        if (FDialect->TransactionState(*this) != TTransactionState::None)
+            FDialect->Rollback(*this);
+    } catch (...) {
+    }
+}
+
+void TOraSession::RunAtomically(const QString& operation, const std::function<void()>& body)
+{
+    EnsureConnected();
+    CheckTransactionKept(operation);
+    if (FInTransaction) {
+        const QString savepoint = QStringLiteral("zel_sp%1").arg(++FSavepointSeq);
+        FDialect->Savepoint(*this, savepoint);
+        try {
+            body();
+        } catch (...) {
+            // When the database ended the whole transaction, RaiseError has
+            // said so and there is no savepoint left to go back to.
+            if (FInTransaction) {
+                try {
+                    FDialect->RollbackToSavepoint(*this, savepoint);
+                    FDialect->ReleaseSavepoint(*this, savepoint);
+                } catch (...) {
+                }
+            }
+            throw;
+        }
+        FDialect->ReleaseSavepoint(*this, savepoint);
+        return;
+    }
+    if (!FDialect->BeginDeferredTransaction(*this, operation)) {
+        // The database has no transaction that waits for the first write:
+        // open one now; a failure ends it, so it keeps nothing locked.
+        BeginWrite(operation);
+        try {
+            body();
+        } catch (...) {
+            try {
+                Rollback();
+            } catch (...) {
+            }
+            throw;
+        }
+        return;
+    }
+    for (int attempt = 0;; ++attempt) {
+        try {
+            body();
+            break;
+        } catch (const EDatabaseLocked&) {
+            EndOwnTransaction();
+            // A cursor still fetching keeps an old read snapshot, on which
+            // SQLite cannot start writing once another connection has
+            // committed: finish the cursors and try once more.
+            if (attempt == 0 && FinishCursors()) {
+                FDialect->BeginDeferredTransaction(*this, operation);
+                continue;
+            }
+            throw;
+        } catch (...) {
+            EndOwnTransaction();
+            throw;
+        }
+    }
+    switch (FDialect->TransactionState(*this)) {
+    case TTransactionState::None:
+        break;
+    case TTransactionState::Reading:
+        // Only read: end it, so that it holds no snapshot and no lock. A
+        // commit keeps what the call put into the connection's own
+        // temporary tables.
+        FDialect->Commit(*this);
+        break;
+    case TTransactionState::Writing:
+    case TTransactionState::Unknown:
+        FInTransaction = true;
+        break;
+    }
+}
+
 void TOraSession::Commit()
 {
     if (!FConnected || !FInTransaction)
         return;
+    CheckTransactionKept(QStringLiteral("Commit"));
     FDialect->Commit(*this);
     FInTransaction = false;
 }
@@ -165,6 +272,10 @@ void TOraSession::Rollback()
 {
     if (!FConnected || !FInTransaction)
         return;
+    if (TransactionLost()) {
+        FInTransaction = false;
+        return;
+    }
     FDialect->Rollback(*this);
     FInTransaction = false;
 }
@@ -188,6 +299,17 @@ QSqlQuery TOraSession::Execute(const QString& sql, const QVariantList& binds, co
 void TOraSession::RaiseError(const QSqlError& error, const QString& operation) const
 {
     const std::unique_ptr<EOraError> e = FDialect->MakeError(error, operation, *this);
+    // Some errors (a full disk while writing or at commit) make the database
+    // roll back the whole transaction: the user must hear that the work is
+    // gone, and the next write must open a new transaction.
+    if (TransactionLost()) {
+        FInTransaction = false;
+        RaiseOraError(ETransactionRolledBack(
+            e->Message()
+                + QStringLiteral("\nThe database rolled back the whole transaction: every change since the last "
+                                 "commit was undone and nothing of it was saved."),
+            e->ErrorCode(), e->DatabaseText()));
+    }
     RaiseOraError(*e);
 }
 

@@ -5,10 +5,15 @@
 // borrow it. Data sets without a session of their own use the process-wide
 // default session.
 //
-// Transactions: nothing is committed by itself. The first statement that
-// writes opens a transaction; Commit and Rollback end it; disconnecting rolls
-// back what was not committed. Every write statement or procedure call runs
-// inside a savepoint, so that one that fails leaves nothing behind.
+// Transactions: nothing is committed by itself. The first statement or call
+// that writes opens a transaction; Commit and Rollback end it; disconnecting
+// rolls back what was not committed. A call that only reads leaves the
+// session as it found it (on SQLite it holds no lock afterwards). Inside a
+// transaction every write statement or procedure call runs in a savepoint,
+// so that one that fails leaves nothing behind. The session follows the
+// database's own state: when the database ends the transaction after an
+// error, the error says that the work was rolled back (ETransactionRolledBack)
+// and the next write starts a new transaction.
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 #include "platform/data/OraErrors.h"
@@ -80,7 +86,13 @@ public:
     void StartTransaction();
     void Commit();
     void Rollback();
-    bool InTransaction() const { return FInTransaction; }
+    // True while the session holds uncommitted changes, as the database
+    // itself reports it where it can.
+    bool InTransaction() const;
+    // The database's files cannot be written (SQLite: their folder is not
+    // writable): the session reads, and every write is refused with a
+    // message that changes cannot be saved.
+    bool ReadOnly() const { return FReadOnly; }
 
     TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
@@ -96,14 +108,18 @@ public:
     void EnsureConnected();
     // Opens the transaction when none is open.
     void BeginWrite(const QString& operation);
-    void SetInTransaction(bool value) { FInTransaction = value; }
-    // Runs body inside a savepoint of the session's transaction: what body
-    // wrote is undone when it raises.
-    template <class F>
-    void RunAtomically(const QString& operation, F&& body);
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    // Runs body (statements or calls) as one unit. Inside the session's
+    // transaction a savepoint undoes body's part when it raises. Without
+    // one, body runs in a transaction of its own that takes locks only as it
+    // needs them: when body wrote, that transaction becomes the session's;
+    // when it only read, it is ended at once, so nothing stays locked.
+    void RunAtomically(const QString& operation, const std::function<void()>& body);
     // Prepares, binds (by position, or by name with NamedBinds) and executes;
     // raises EOraError naming the operation.
     QSqlQuery Execute(const QString& sql, const QVariantList& binds, const QString& operation);
+    // The error as the dialect words it; when the database ended the
+    // session's transaction with it, as ETransactionRolledBack.
     [[noreturn]] void RaiseError(const QSqlError& error, const QString& operation) const;
     // Lets every error handler of the session see the error, then raises it.
     [[noreturn]] void RaiseOraError(const EOraError& error) const;
@@ -123,6 +139,12 @@ public:
     void RemoveErrorHandler(TOraErrorHandler* handler);
 
 private:
+    // The database ended the transaction the session believed open: forget
+    // it and tell the caller that its work is lost.
+    void CheckTransactionKept(const QString& operation);
+    bool TransactionLost() const;
+    void EndOwnTransaction();
+
     QString FUsername;
     QString FPassword;
     QString FServer;
@@ -131,7 +153,10 @@ private:
     bool FConnectPrompt = false;
     bool FNeverConnect = false;
     bool FConnected = false;
-    bool FInTransaction = false;
+    // What the session believes; the database's own state wins
+    // (TransactionLost), so it is corrected even in const error paths.
+    mutable bool FInTransaction = false;
+    bool FReadOnly = false;
     int FBusyTimeout = 5000;
     int FSavepointSeq = 0;
     QSqlDatabase FDatabase;
@@ -141,30 +166,6 @@ private:
     QList<TSessionClient*> FClients;
     QList<TOraErrorHandler*> FErrorHandlers;
 };
-
-template <class F>
-void TOraSession::RunAtomically(const QString& operation, F&& body)
-{
-    const bool opened = !FInTransaction;
-    BeginWrite(operation);
-    const QString savepoint = QStringLiteral("zel_sp%1").arg(++FSavepointSeq);
-    Dialect().Savepoint(*this, savepoint);
-    try {
-        body();
-    } catch (...) {
-        try {
-            Dialect().RollbackToSavepoint(*this, savepoint);
-            Dialect().ReleaseSavepoint(*this, savepoint);
-            // A transaction that holds nothing else is ended, so that it
-            // keeps no lock on the database.
-            if (opened)
-                Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
-    Dialect().ReleaseSavepoint(*this, savepoint);
-}
 
 // The session that data sets without a session of their own use; null when
 // none is set. A session that is freed stops being the default.

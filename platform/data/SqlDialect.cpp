@@ -139,6 +139,16 @@ QVariant TSqlDialect::FromDatabase(const QVariant& value, TFieldType) const
     return value;
 }
 
+bool TSqlDialect::BeginDeferredTransaction(TOraSession&, const QString&) const
+{
+    return false;
+}
+
+TTransactionState TSqlDialect::TransactionState(const TOraSession&) const
+{
+    return TTransactionState::Unknown;
+}
+
 void TSqlDialect::Savepoint(TOraSession& session, const QString& name) const
 {
     session.Execute(QStringLiteral("SAVEPOINT ") + name, {}, QStringLiteral("Savepoint"));

@@ -48,6 +48,10 @@ struct TTranslatedStatement {
     QList<TProcCall> Calls;  // a block: its procedure calls in order
 };
 
+// A connection's transaction as the database reports it: none open, open
+// and only read so far, or holding writes (and the write lock).
+enum class TTransactionState { Unknown, None, Reading, Writing };
+
 // A column of a result, as the layer types it.
 struct TColumnDesc {
     QString Name;
@@ -109,8 +113,18 @@ public:
     virtual QVariant ToDatabase(const QVariant& value, TFieldType type) const;
     virtual QVariant FromDatabase(const QVariant& value, TFieldType type) const;
 
-    // Transactions: the first write opens one, Commit and Rollback end it.
+    // Transactions: Commit and Rollback end one. BeginTransaction opens one
+    // that may write at once (on SQLite it takes the write lock of every
+    // file).
     virtual void BeginTransaction(TOraSession& session, const QString& operation) const = 0;
+    // Opens a transaction that takes locks only as its statements need them,
+    // so that a call which only reads holds nothing once it is ended; false
+    // when the database has no such transaction (the session then uses
+    // BeginTransaction).
+    virtual bool BeginDeferredTransaction(TOraSession& session, const QString& operation) const;
+    // The connection's transaction as the database itself sees it: after an
+    // error it may have ended it on its own. Unknown when it cannot tell.
+    virtual TTransactionState TransactionState(const TOraSession& session) const;
     virtual void Commit(TOraSession& session) const = 0;
     virtual void Rollback(TOraSession& session) const = 0;
     // Savepoints around one statement or call, so that a failure leaves

@@ -63,6 +63,8 @@ const TSqliteApi* ResolveApi(const QSqlDriver* driver)
     look(api.ColumnName, "sqlite3_column_name");
     look(api.ColumnDecltype, "sqlite3_column_decltype");
     look(api.ErrMsg, "sqlite3_errmsg");
+    look(api.GetAutocommit, "sqlite3_get_autocommit");
+    look(api.TxnState, "sqlite3_txn_state");
     dlclose(library); // Qt keeps the plugin loaded
     return complete ? &api : nullptr;
 #else

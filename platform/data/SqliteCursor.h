@@ -45,6 +45,9 @@ struct TSqliteApi {
     decltype(&sqlite3_column_name) ColumnName = nullptr;
     decltype(&sqlite3_column_decltype) ColumnDecltype = nullptr;
     decltype(&sqlite3_errmsg) ErrMsg = nullptr;
+    // The connection's transaction as SQLite sees it (the session follows it).
+    decltype(&sqlite3_get_autocommit) GetAutocommit = nullptr;
+    decltype(&sqlite3_txn_state) TxnState = nullptr;
 };
 
 // The C API behind a connection's driver, or null.

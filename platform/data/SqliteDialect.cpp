@@ -1,5 +1,6 @@
 #include "platform/data/SqliteDialect.h"
 
+#include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QUrl>
 
 #include "platform/data/OraSession.h"
 #include "platform/data/SqliteCursor.h"
@@ -70,6 +72,73 @@ bool IsLockError(const QSqlError& error)
     const int code = error.nativeErrorCode().toInt() & 0xff;
     return code == 5 || code == 6 || error.databaseText().contains(QLatin1String("database is locked"))
         || error.databaseText().contains(QLatin1String("database table is locked"));
+}
+
+bool IsReadOnlyError(const QSqlError& error)
+{
+    return (error.nativeErrorCode().toInt() & 0xff) == SQLITE_READONLY;
+}
+
+// A file of a folder that cannot be written, as the URI SQLite opens it
+// with for reading only. A file in write-ahead logging is read through its
+// "-shm" index, which SQLite cannot make there: with none beside it, no
+// connection is using the file, and it is read as it lies ("immutable").
+QString ReadOnlyUri(const QString& path)
+{
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setQuery(QFileInfo::exists(path + QStringLiteral("-shm")) ? QStringLiteral("mode=ro")
+                                                                   : QStringLiteral("mode=ro&immutable=1"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// True when another connection holds the write lock of the file: a
+// connection of its own tries to take it without waiting.
+bool FileWriteLocked(const QString& file)
+{
+    static QAtomicInt seq;
+    const QString name = QStringLiteral("zel.lockprobe.%1").arg(seq.fetchAndAddRelaxed(1) + 1);
+    bool locked = false;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        probe.setDatabaseName(file);
+        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (probe.open()) {
+            QSqlQuery query(probe);
+            if (query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                query.exec(QStringLiteral("ROLLBACK"));
+            else
+                locked = IsLockError(query.lastError());
+        }
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return locked;
+}
+
+// The files of the session's connection that another connection keeps
+// locked for writing; what the session itself holds is not counted.
+QStringList LockedFiles(const TOraSession& session)
+{
+    const QSqlDatabase db = session.Database();
+    const TSqliteApi* api = SqliteApiOf(db.driver());
+    sqlite3* handle = api ? SqliteHandleOf(db.driver()) : nullptr;
+    QList<QPair<QString, QString>> files;
+    {
+        QSqlQuery list(db);
+        if (list.exec(QStringLiteral("PRAGMA database_list")))
+            while (list.next())
+                files.append({ list.value(1).toString(), list.value(2).toString() });
+    }
+    QStringList locked;
+    for (const auto& [schema, file] : files) {
+        if (file.isEmpty() || schema == QLatin1String("temp"))
+            continue;
+        if (handle && api->TxnState(handle, schema.toUtf8().constData()) == SQLITE_TXN_WRITE)
+            continue;
+        if (FileWriteLocked(file))
+            locked.append(file);
+    }
+    return locked;
 }
 
 // ---------------------------------------------------------------------------
@@ -688,8 +757,17 @@ void TSqliteDialect::BeforeOpen(TOraSession& session, QSqlDatabase& db) const
     const QFileInfo file(session.Server());
     if (!file.exists() || !file.isFile())
         session.RaiseOraError(EOraError(QStringLiteral("The database file \"%1\" does not exist").arg(session.Server())));
-    db.setDatabaseName(file.absoluteFilePath());
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(session.BusyTimeout()));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(session.BusyTimeout());
+    // SQLite writes beside its files (the write-ahead log and its index)
+    // even to read: a folder it cannot write is opened for reading only.
+    session.SetReadOnly(!QFileInfo(file.absolutePath()).isWritable());
+    if (session.ReadOnly()) {
+        db.setDatabaseName(ReadOnlyUri(file.absoluteFilePath()));
+        options += QStringLiteral(";QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+    } else {
+        db.setDatabaseName(file.absoluteFilePath());
+    }
+    db.setConnectOptions(options);
 }
 
 void TSqliteDialect::AfterOpen(TOraSession& session) const
@@ -697,7 +775,8 @@ void TSqliteDialect::AfterOpen(TOraSession& session) const
     const QString connecting = QStringLiteral("Connecting to %1").arg(session.Server());
     session.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(session.BusyTimeout()), {}, connecting);
     session.Execute(QStringLiteral("PRAGMA foreign_keys = ON"), {}, connecting);
-    session.Execute(QStringLiteral("PRAGMA journal_mode = WAL"), {}, connecting);
+    if (!session.ReadOnly())
+        session.Execute(QStringLiteral("PRAGMA journal_mode = WAL"), {}, connecting);
 
     const QFileInfo main(session.Server());
     const QDir folder = main.absoluteDir();
@@ -711,12 +790,40 @@ void TSqliteDialect::AfterOpen(TOraSession& session) const
             || schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
             continue;
         const QString attaching = QStringLiteral("Attaching the schema file %1").arg(f.absoluteFilePath());
-        session.Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QuoteIdent(schema)), { f.absoluteFilePath() },
-                        attaching);
-        session.Execute(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(QuoteIdent(schema)), {}, attaching);
+        session.Execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QuoteIdent(schema)),
+                        { session.ReadOnly() ? ReadOnlyUri(f.absoluteFilePath()) : f.absoluteFilePath() }, attaching);
+        if (!session.ReadOnly())
+            session.Execute(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(QuoteIdent(schema)), {}, attaching);
         schemas.append(schema);
     }
     session.SetSchemas(schemas);
+    CreateCallOut(session, connecting);
+}
+
+void TSqliteDialect::CreateCallOut(TOraSession& session, const QString& operation) const
+{
+    // The OUT values of this connection's calls; a call's body writes them
+    // into its schema's zel_call_out, a view (or, in older files, a table)
+    // from which a trigger of this connection copies them here.
+    session.Execute(QStringLiteral("CREATE TEMP TABLE zel_call_out (name TEXT NOT NULL PRIMARY KEY, value)"), {},
+                    operation);
+    for (const QString& schema : QStringList { QStringLiteral("main") } + session.Schemas()) {
+        QSqlQuery sink = session.Execute(
+            QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = 'zel_call_out' COLLATE NOCASE")
+                .arg(QuoteIdent(schema)),
+            {}, operation);
+        const QString type = sink.next() ? sink.value(0).toString() : QString();
+        sink.finish();
+        if (type != QLatin1String("view") && type != QLatin1String("table"))
+            continue;
+        session.Execute(QStringLiteral("CREATE TEMP TRIGGER %1 %2 INSERT ON %3.zel_call_out BEGIN "
+                                       "INSERT OR REPLACE INTO zel_call_out (name, value) VALUES (NEW.name, NEW.value); "
+                                       "END")
+                            .arg(QuoteIdent(QStringLiteral("zel_call_out@") + schema),
+                                 type == QLatin1String("view") ? QStringLiteral("INSTEAD OF") : QStringLiteral("AFTER"),
+                                 QuoteIdent(schema)),
+                        {}, operation);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -920,6 +1027,33 @@ void TSqliteDialect::BeginTransaction(TOraSession& session, const QString& opera
         session.RaiseError(error, operation);
 }
 
+bool TSqliteDialect::BeginDeferredTransaction(TOraSession& session, const QString& operation) const
+{
+    // Without SQLite's own answer the session could not tell a call that
+    // wrote from one that only read.
+    if (!SqliteApiOf(session.Database().driver()))
+        return false;
+    session.Execute(QStringLiteral("BEGIN DEFERRED"), {}, operation);
+    return true;
+}
+
+TTransactionState TSqliteDialect::TransactionState(const TOraSession& session) const
+{
+    const QSqlDatabase db = session.Database();
+    const TSqliteApi* api = SqliteApiOf(db.driver());
+    sqlite3* handle = api ? SqliteHandleOf(db.driver()) : nullptr;
+    if (!handle)
+        return TTransactionState::Unknown;
+    if (api->GetAutocommit(handle))
+        return TTransactionState::None;
+    // The connection's temporary tables (OUT values of calls) do not count:
+    // writing them locks nothing that another connection uses.
+    int state = SQLITE_TXN_NONE;
+    for (const QString& schema : QStringList { QStringLiteral("main") } + session.Schemas())
+        state = qMax(state, api->TxnState(handle, schema.toUtf8().constData()));
+    return state == SQLITE_TXN_WRITE ? TTransactionState::Writing : TTransactionState::Reading;
+}
+
 void TSqliteDialect::Commit(TOraSession& session) const
 {
     session.Execute(QStringLiteral("COMMIT"), {}, QStringLiteral("Commit"));
@@ -933,17 +1067,27 @@ void TSqliteDialect::Rollback(TOraSession& session) const
 std::unique_ptr<EOraError> TSqliteDialect::MakeError(const QSqlError& error, const QString& operation,
                                                      const TOraSession& session) const
 {
+    const QString text = error.databaseText().trimmed();
+    auto withOperation = [&operation](const QString& message) {
+        return operation.isEmpty() ? message : operation + QStringLiteral(": ") + message;
+    };
+    if (IsReadOnlyError(error) && session.ReadOnly())
+        return std::make_unique<EOraError>(
+            withOperation(QStringLiteral("the database folder \"%1\" cannot be written: the database is open for "
+                                         "reading only and changes cannot be saved (%2)")
+                              .arg(QFileInfo(session.Server()).absolutePath(), text)),
+            error.nativeErrorCode().toInt(), text);
     if (!IsLockError(error))
         return TSqlDialect::MakeError(error, operation, session);
-    const QString text = error.databaseText().trimmed();
-    QString message = QStringLiteral("The database \"%1\" is locked by another connection; after waiting %2 ms "
-                                     "nothing of this was written (%3)")
-                          .arg(session.Server())
-                          .arg(session.BusyTimeout())
-                          .arg(text);
-    if (!operation.isEmpty())
-        message = operation + QStringLiteral(": ") + message;
-    return std::make_unique<EDatabaseLocked>(message, error.nativeErrorCode().toInt(), text);
+    QStringList files = LockedFiles(session);
+    if (files.isEmpty()) // let go in the meantime
+        files.append(session.Server());
+    const QString message = QStringLiteral("The database \"%1\" is locked by another connection; after waiting %2 ms "
+                                           "nothing of this was written (%3)")
+                                .arg(files.join(QStringLiteral("\", \"")))
+                                .arg(session.BusyTimeout())
+                                .arg(text);
+    return std::make_unique<EDatabaseLocked>(withOperation(message), error.nativeErrorCode().toInt(), text);
 }
 
 // ---------------------------------------------------------------------------
@@ -988,6 +1132,11 @@ TSqliteDialect::TProcTarget TSqliteDialect::ResolveProcedure(TOraSession& sessio
                                             .arg(operation, name, target.Schema, target.View),
                                         6550));
     target.IsFunction = target.Columns.first().compare(QLatin1String("RESULT"), Qt::CaseInsensitive) == 0;
+    QSqlQuery body = session.Execute(
+        QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE")
+            .arg(QuoteIdent(target.Schema)),
+        { target.View }, operation);
+    target.HasBody = body.next() && body.value(0).toInt() > 0;
     return target;
 }
 
@@ -996,7 +1145,17 @@ QHash<QString, QVariant> TSqliteDialect::RunCall(TOraSession& session, const TPr
                                                  const QString& operation) const
 {
     const QString schema = QuoteIdent(target.Schema);
-    session.Execute(QStringLiteral("DELETE FROM %1.zel_call_out").arg(schema), {}, operation);
+    QHash<QString, QVariant> outputs;
+    if (!target.HasBody) {
+        // A procedure that only reads: its view's row holds its OUT values.
+        QSqlQuery row = session.Execute(QStringLiteral("SELECT * FROM %1.%2").arg(schema, QuoteIdent(target.View)), {},
+                                        operation);
+        if (row.next())
+            for (int i = 0; i < row.record().count(); ++i)
+                outputs.insert(row.record().fieldName(i).toUpper(), row.value(i));
+        return outputs;
+    }
+    session.Execute(QStringLiteral("DELETE FROM temp.zel_call_out"), {}, operation);
     QString insert = QStringLiteral("INSERT INTO %1.%2").arg(schema, QuoteIdent(target.View));
     if (columns.isEmpty()) {
         insert += QStringLiteral(" DEFAULT VALUES");
@@ -1009,30 +1168,37 @@ QHash<QString, QVariant> TSqliteDialect::RunCall(TOraSession& session, const TPr
         insert += QStringLiteral("(%1) VALUES(%2)").arg(quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     }
     session.Execute(insert, values, operation);
-    QHash<QString, QVariant> outputs;
-    QSqlQuery out = session.Execute(QStringLiteral("SELECT name, value FROM %1.zel_call_out").arg(schema), {}, operation);
+    QSqlQuery out = session.Execute(QStringLiteral("SELECT name, value FROM temp.zel_call_out"), {}, operation);
     while (out.next())
         outputs.insert(out.value(0).toString().toUpper(), out.value(1));
     return outputs;
 }
 
-void TSqliteDialect::ExecuteCall(TOraSession& session, const TProcCall& call, TParams& params,
-                                 const QString& operation) const
+TSqliteDialect::TProcTarget TSqliteDialect::ResolveCall(TOraSession& session, const TProcCall& call,
+                                                        const QString& operation) const
 {
     const QString op = operation + QStringLiteral(": ") + call.Name;
-    const TProcTarget target = ResolveProcedure(session, call.Name, op);
+    TProcTarget target = ResolveProcedure(session, call.Name, op);
     if (!call.ResultParam.isEmpty() && !target.IsFunction)
         session.RaiseOraError(EOraError(QStringLiteral("%1: %2 is not a function").arg(op, call.Name), 6550));
     if (call.ResultParam.isEmpty() && target.IsFunction)
         session.RaiseOraError(
             EOraError(QStringLiteral("%1: %2 is a function; its result must be assigned").arg(op, call.Name), 6550));
-    const QStringList argColumns = target.IsFunction ? target.Columns.mid(1) : target.Columns;
-    if (call.Args.size() > argColumns.size())
+    const qsizetype declared = target.Columns.size() - (target.IsFunction ? 1 : 0);
+    if (call.Args.size() > declared)
         session.RaiseOraError(EOraError(QStringLiteral("%1: wrong number of arguments in the call of %2 (%3 given, %4 declared)")
                                             .arg(op, call.Name)
                                             .arg(call.Args.size())
-                                            .arg(argColumns.size()),
+                                            .arg(declared),
                                         6550));
+    return target;
+}
+
+void TSqliteDialect::ExecuteCall(TOraSession& session, const TProcCall& call, const TProcTarget& target,
+                                 TParams& params, const QString& operation) const
+{
+    const QString op = operation + QStringLiteral(": ") + call.Name;
+    const QStringList argColumns = target.IsFunction ? target.Columns.mid(1) : target.Columns;
     QStringList columns;
     QVariantList values;
     for (int i = 0; i < call.Args.size(); ++i) {
@@ -1066,30 +1232,35 @@ void TSqliteDialect::ExecuteCall(TOraSession& session, const TProcCall& call, TP
 void TSqliteDialect::ExecuteBlock(TOraSession& session, const TTranslatedStatement& block, TParams& params,
                                   const QString& operation) const
 {
+    // The procedures are looked up before the call's transaction opens: a
+    // read there would make its first write wait for nothing but fail.
+    QList<TProcTarget> targets;
+    for (const TProcCall& call : block.Calls)
+        targets.append(ResolveCall(session, call, operation));
     // The whole block is one unit, as an Oracle block that raises.
     session.RunAtomically(operation, [&] {
-        for (const TProcCall& call : block.Calls)
-            ExecuteCall(session, call, params, operation);
+        for (int i = 0; i < block.Calls.size(); ++i)
+            ExecuteCall(session, block.Calls.at(i), targets.at(i), params, operation);
     });
 }
 
 QVariant TSqliteDialect::CallProcedure(TOraSession& session, const QString& name, const QVariantList& args,
                                        const QString& operation) const
 {
-    QVariant result;
     const QString op = operation + QStringLiteral(": ") + name;
+    const TProcTarget target = ResolveProcedure(session, name, op);
+    const QStringList argColumns = target.IsFunction ? target.Columns.mid(1) : target.Columns;
+    if (args.size() > argColumns.size())
+        session.RaiseOraError(EOraError(QStringLiteral("%1: wrong number of arguments in the call of %2 (%3 given, %4 declared)")
+                                            .arg(op, name)
+                                            .arg(args.size())
+                                            .arg(argColumns.size()),
+                                        6550));
+    QVariantList values;
+    for (const QVariant& v : args)
+        values.append(ToDatabase(v, ftUnknown));
+    QVariant result;
     session.RunAtomically(op, [&] {
-        const TProcTarget target = ResolveProcedure(session, name, op);
-        const QStringList argColumns = target.IsFunction ? target.Columns.mid(1) : target.Columns;
-        if (args.size() > argColumns.size())
-            session.RaiseOraError(EOraError(QStringLiteral("%1: wrong number of arguments in the call of %2 (%3 given, %4 declared)")
-                                                .arg(op, name)
-                                                .arg(args.size())
-                                                .arg(argColumns.size()),
-                                            6550));
-        QVariantList values;
-        for (const QVariant& v : args)
-            values.append(ToDatabase(v, ftUnknown));
         const QHash<QString, QVariant> outputs = RunCall(session, target, argColumns.mid(0, args.size()), values, op);
         if (target.IsFunction)
             result = outputs.value(QStringLiteral("RESULT"));
@@ -1104,7 +1275,8 @@ QList<TProcParamDesc> TSqliteDialect::DescribeProcedure(TOraSession& session, co
     for (int i = 0; i < target.Columns.size(); ++i) {
         TProcParamDesc d;
         d.Name = target.Columns.at(i);
-        d.ParamType = (i == 0 && target.IsFunction) ? ptResult : ptUnknown;
+        // The columns of a procedure that only reads are all it gives back.
+        d.ParamType = (i == 0 && target.IsFunction) ? ptResult : target.HasBody ? ptUnknown : ptOutput;
         d.DataType = FieldTypeOfDeclaration(target.Types.at(i));
         result.append(d);
     }

@@ -28,20 +28,38 @@
 // Procedures. SQLite has no stored procedures; a package procedure
 // S.PKG.PROC is the view S.zel_call_PKG_PROC whose columns are the
 // procedure's parameters in declaration order (a function's result is the
-// first column, RESULT). Its body is an INSTEAD OF INSERT trigger of that
-// view in the schema's file; it writes output values into the table
-// S.zel_call_out(name TEXT PRIMARY KEY, value) and reports errors with
-// RAISE(ABORT, 'message'). A call runs inside a savepoint of the session's
-// transaction:
-//   DELETE FROM S.zel_call_out;
+// first column, RESULT). A procedure that writes has its body in an
+// INSTEAD OF INSERT trigger of that view in the schema's file; the body
+// writes OUT values into S.zel_call_out(name, value), an empty view there,
+// and reports errors with RAISE(ABORT, 'message'). On connect the dialect
+// gives the connection its own TEMP table zel_call_out and, per schema, a
+// TEMP trigger that copies what the bodies write to S.zel_call_out into it,
+// so OUT values are never shared between connections (a trigger of a file
+// can write only its own file, hence the view in between). A call is
+//   DELETE FROM temp.zel_call_out;
 //   INSERT INTO S.zel_call_PKG_PROC(<input parameters>) VALUES(<values>);
-//   SELECT name, value FROM S.zel_call_out   -> output parameters by name
-// and a failing call leaves nothing behind. A two-part name A.B is the
-// procedure B of schema A when A is an attached schema, else the procedure
-// B of package A in the main file.
+//   SELECT name, value FROM temp.zel_call_out   -> output parameters by name
+// A procedure that only reads is a view without a trigger: its row holds
+// the OUT values (and RESULT), it takes no input and is called with a
+// SELECT, so it locks nothing (an INSERT into a view of a file takes that
+// file's write lock, whatever the trigger does). Older files that keep
+// zel_call_out as a table still work: their OUT values are copied as well.
+// A two-part name A.B is the procedure B of schema A when A is an attached
+// schema, else the procedure B of package A in the main file.
 //
-// Transactions. The first write opens one with BEGIN IMMEDIATE, which takes
-// the write lock at once.
+// Transactions. A statement or call with no transaction open runs in a
+// DEFERRED transaction, which takes a file's write lock only when the file
+// is written; afterwards SQLite is asked whether any file was written
+// (sqlite3_txn_state): if one was, that is the session's transaction,
+// otherwise it is ended at once. Inside the session's transaction a call
+// runs in a savepoint, so a failing call leaves nothing behind.
+// StartTransaction opens one with BEGIN IMMEDIATE, which locks every file.
+// After any error the session asks SQLite whether the transaction is still
+// open (sqlite3_get_autocommit): a full disk makes SQLite roll it back.
+//
+// A folder that cannot be written is opened for reading only; a write then
+// fails with the message that changes cannot be saved. A locked database is
+// reported with the file another connection keeps locked.
 #include "platform/data/SqlDialect.h"
 
 class TSqliteDialect : public TSqlDialect {
@@ -58,6 +76,8 @@ public:
     QVariant ToDatabase(const QVariant& value, TFieldType type) const override;
     QVariant FromDatabase(const QVariant& value, TFieldType type) const override;
     void BeginTransaction(TOraSession& session, const QString& operation) const override;
+    bool BeginDeferredTransaction(TOraSession& session, const QString& operation) const override;
+    TTransactionState TransactionState(const TOraSession& session) const override;
     void Commit(TOraSession& session) const override;
     void Rollback(TOraSession& session) const override;
     void ExecuteBlock(TOraSession& session, const TTranslatedStatement& block, TParams& params,
@@ -88,9 +108,13 @@ private:
         QStringList Columns;
         QStringList Types;
         bool IsFunction = false;
+        bool HasBody = false; // false: a view that only reads
     };
+    void CreateCallOut(TOraSession& session, const QString& operation) const;
     TProcTarget ResolveProcedure(TOraSession& session, const QString& name, const QString& operation) const;
+    TProcTarget ResolveCall(TOraSession& session, const TProcCall& call, const QString& operation) const;
     QHash<QString, QVariant> RunCall(TOraSession& session, const TProcTarget& target, const QStringList& columns,
                                      const QVariantList& values, const QString& operation) const;
-    void ExecuteCall(TOraSession& session, const TProcCall& call, TParams& params, const QString& operation) const;
+    void ExecuteCall(TOraSession& session, const TProcCall& call, const TProcTarget& target, TParams& params,
+                     const QString& operation) const;
 };

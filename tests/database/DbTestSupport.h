@@ -68,10 +68,28 @@ public:
         CallResult result;
         const QString view = QStringLiteral("%1.zel_call_%2_%3").arg(schema, package, procedure);
         QSqlQuery query(FDb);
-        if (!query.exec(QStringLiteral("DELETE FROM %1.zel_call_out").arg(schema))) {
+        auto fail = [&result, &query]() {
             result.error = query.lastError().databaseText();
             return result;
+        };
+        // A procedure that only reads is a view without a trigger: its row
+        // is what it gives back.
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'trigger' AND tbl_name = ?")
+                          .arg(schema));
+        query.addBindValue(QStringLiteral("zel_call_%1_%2").arg(package, procedure));
+        if (!query.exec() || !query.next())
+            return fail();
+        if (query.value(0).toInt() == 0) {
+            if (!query.exec(QStringLiteral("SELECT * FROM %1").arg(view)))
+                return fail();
+            if (query.next())
+                for (int i = 0; i < query.record().count(); ++i)
+                    result.out.insert(query.record().fieldName(i), query.value(i));
+            result.ok = true;
+            return result;
         }
+        if (!query.exec(QStringLiteral("DELETE FROM temp.zel_call_out")))
+            return fail();
         QString sql;
         if (in.empty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(view);
@@ -83,20 +101,14 @@ public:
             }
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(view, names.join(", "), marks.join(", "));
         }
-        if (!query.prepare(sql)) {
-            result.error = query.lastError().databaseText();
-            return result;
-        }
+        if (!query.prepare(sql))
+            return fail();
         for (const auto& parameter : in)
             query.addBindValue(parameter.second);
-        if (!query.exec()) {
-            result.error = query.lastError().databaseText();
-            return result;
-        }
-        if (!query.exec(QStringLiteral("SELECT name, value FROM %1.zel_call_out").arg(schema))) {
-            result.error = query.lastError().databaseText();
-            return result;
-        }
+        if (!query.exec())
+            return fail();
+        if (!query.exec(QStringLiteral("SELECT name, value FROM temp.zel_call_out")))
+            return fail();
         while (query.next())
             result.out.insert(query.value(0).toString(), query.value(1));
         result.ok = true;

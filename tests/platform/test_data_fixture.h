@@ -2,7 +2,8 @@
 // A small database for the data-access tests, made fresh in a temporary
 // folder: the main file "main.sqlite" and the schema "ZS" in "ZS.sqlite"
 // (items, acquirers, sessions and a package PK whose procedures follow the
-// layer's view-and-trigger convention). Checks read the files through a
+// layer's view-and-trigger convention; GET_COUNT only reads, so it is a view
+// without a trigger). Checks read the files through a
 // connection of their own, independent of the layer.
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -110,7 +111,7 @@ public:
 
             QStringLiteral("CREATE TABLE SESSIONS(SESSION_ID INTEGER PRIMARY KEY, NOTE TEXT)"),
             QStringLiteral("CREATE TABLE LOG(A INTEGER, B TEXT)"),
-            QStringLiteral("CREATE TABLE zel_call_out(name TEXT PRIMARY KEY, value)"),
+            QStringLiteral("CREATE VIEW zel_call_out AS SELECT CAST(NULL AS TEXT) AS name, NULL AS value WHERE 0"),
             // PK.ADD_SESSION(P_NOTE in, P_SESSION_ID out)
             QStringLiteral("CREATE VIEW zel_call_PK_ADD_SESSION AS SELECT CAST(NULL AS TEXT) AS P_NOTE, "
                            "CAST(NULL AS INTEGER) AS P_SESSION_ID"),
@@ -120,11 +121,8 @@ public:
                            "  SELECT RAISE(ABORT, 'note must not be BAD') WHERE NEW.P_NOTE = 'BAD'; "
                            "  INSERT OR REPLACE INTO zel_call_out(name, value) VALUES('P_SESSION_ID', last_insert_rowid()); "
                            "END"),
-            // PK.GET_COUNT returns the number of sessions
-            QStringLiteral("CREATE VIEW zel_call_PK_GET_COUNT AS SELECT CAST(NULL AS INTEGER) AS RESULT"),
-            QStringLiteral("CREATE TRIGGER zel_call_PK_GET_COUNT_body INSTEAD OF INSERT ON zel_call_PK_GET_COUNT "
-                           "BEGIN INSERT OR REPLACE INTO zel_call_out(name, value) "
-                           "VALUES('RESULT', (SELECT COUNT(*) FROM SESSIONS)); END"),
+            // PK.GET_COUNT returns the number of sessions; it only reads.
+            QStringLiteral("CREATE VIEW zel_call_PK_GET_COUNT AS SELECT CAST(COUNT(*) AS INTEGER) AS RESULT FROM SESSIONS"),
             // PK.LOG(P_A, P_B)
             QStringLiteral("CREATE VIEW zel_call_PK_LOG AS SELECT NULL AS P_A, NULL AS P_B"),
             QStringLiteral("CREATE TRIGGER zel_call_PK_LOG_body INSTEAD OF INSERT ON zel_call_PK_LOG "

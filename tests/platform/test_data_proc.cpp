@@ -38,7 +38,8 @@ private:
 void TestDataProc::init()
 {
     FFixture = std::make_unique<TDataFixture>();
-    // A second schema with the same procedure, for the renaming test.
+    // A second schema with the same procedure, for the renaming test, in the
+    // older form that keeps OUT values in a table of the file.
     RunOnFile(FFixture->Folder() + "/ZT.sqlite", {
         "CREATE TABLE SESSIONS(SESSION_ID INTEGER PRIMARY KEY, NOTE TEXT)",
         "INSERT INTO SESSIONS VALUES(100, 'zt')",

@@ -182,7 +182,9 @@ void TestDataSession::lockedDatabase()
         QFAIL("the locked database was written");
     } catch (const EDatabaseLocked& e) {
         QVERIFY2(e.Message().startsWith(QLatin1String("ospAddBQSession: ")), qPrintable(e.Message()));
-        QVERIFY2(e.Message().contains(fixture.MainFile()), qPrintable(e.Message()));
+        // The file the other connection holds, not the session's main file.
+        QVERIFY2(e.Message().contains(fixture.SchemaFile()), qPrintable(e.Message()));
+        QVERIFY2(!e.Message().contains(fixture.MainFile()), qPrintable(e.Message()));
         QVERIFY2(e.Message().contains(QLatin1String("locked by another connection")), qPrintable(e.Message()));
         QCOMPARE(e.DatabaseText(), QStringLiteral("database is locked"));
         QCOMPARE(e.ErrorCode(), 5);
