@@ -238,14 +238,16 @@ void TestSessionTransactions::uncommittedWriterBlocksSecondWriter()
 void TestSessionTransactions::fullDiskRollbackIsFollowed_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("file system full during the calculation") << "tmpfs-calculation";
-    QTest::newRow("file system full at commit") << "tmpfs-commit";
-    QTest::newRow("page limit at commit") << "pages-commit";
+    QTest::addColumn<bool>("rolledBack"); // by SQLite, or only the failing statement
+    QTest::newRow("file system full during the calculation") << "tmpfs-calculation" << true;
+    QTest::newRow("file system full at commit") << "tmpfs-commit" << true;
+    QTest::newRow("page limit during the calculation") << "pages-calculation" << false;
 }
 
 void TestSessionTransactions::fullDiskRollbackIsFollowed()
 {
     QFETCH(QString, how);
+    QFETCH(bool, rolledBack);
     QTemporaryDir dir;
     QString folder = dir.path();
     TMount mount;
@@ -269,21 +271,30 @@ void TestSessionTransactions::fullDiskRollbackIsFollowed()
         if (how == QLatin1String("tmpfs-calculation"))
             session->Execute("PRAGMA krz_for53xx.cache_size = 2", {}, "test");
         FillUp(filler);
+    } else { // the file may not grow: the lowest limit is its present size
+        session->Execute("PRAGMA krz_for53xx.max_page_count = 1", {}, "test");
     }
     try {
         Calculate(*session);
-        if (how == QLatin1String("pages-commit"))
-            session->Execute("PRAGMA krz_for53xx.max_page_count = 1", {}, "test");
         session->Commit();
         QFAIL("the full disk went unnoticed");
     } catch (const ETransactionRolledBack& e) {
+        QVERIFY(rolledBack);
+        const char* failing = how.endsWith(QLatin1String("commit")) ? "Commit: " : "ospAddBQSession: ";
+        QVERIFY2(e.Message().startsWith(QLatin1String(failing)), qPrintable(e.Message()));
         QVERIFY2(e.Message().contains(QLatin1String("rolled back the whole transaction")), qPrintable(e.Message()));
         QVERIFY2(e.Message().contains(QLatin1String("full")), qPrintable(e.Message()));
+    } catch (const EOraError& e) {
+        // Only the calculation was undone; the earlier change still waits.
+        QVERIFY2(!rolledBack, qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains(QLatin1String("full")), qPrintable(e.Message()));
     }
-    QVERIFY(!session->InTransaction());
-    // Nothing is left to end, and saying so is no error.
-    session->Commit();
-    session->Rollback();
+    QCOMPARE(session->InTransaction(), !rolledBack);
+    if (rolledBack) {
+        // Nothing is left to end, and saying so is no error.
+        session->Commit();
+        session->Rollback();
+    }
     QCOMPARE(Delay(reader), QStringLiteral("7"));
     QCOMPARE(SessionCount(reader), 3);
 
@@ -292,8 +303,8 @@ void TestSessionTransactions::fullDiskRollbackIsFollowed()
     else
         session->Execute("PRAGMA krz_for53xx.max_page_count = 1000000", {}, "test");
 
-    // The next change starts a new transaction: invisible until committed,
-    // undone by a rollback.
+    // The next change is in a transaction (a new one after a rollback by
+    // SQLite): invisible until committed, undone by a rollback.
     SetParam(*session, "CALC_DELAY", 17);
     QVERIFY(session->InTransaction());
     QCOMPARE(Delay(reader), QStringLiteral("7"));
