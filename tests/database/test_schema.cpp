@@ -201,29 +201,31 @@ private slots:
     }
 
     // The call views are the procedures' signatures: parameters in
-    // declaration order, a function's result first.
+    // declaration order, a function's result first. A procedure that writes
+    // has its body in the view's trigger; one that only reads has none.
     void procedureSignatures_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("view");
         QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<int>("triggers");
         const QString krz = QStringLiteral("krz_for53xx.sqlite");
-        QTest::newRow("GET_CAN_SERVICE") << krz << "zel_call_BQ_PACK_GET_CAN_SERVICE" << QStringList{"RESULT"};
-        QTest::newRow("ADD_BQ_SESSION") << krz << "zel_call_BQ_PACK_ADD_BQ_SESSION" << QStringList{"P_SESSION_ID"};
+        QTest::newRow("GET_CAN_SERVICE") << krz << "zel_call_BQ_PACK_GET_CAN_SERVICE" << QStringList{"RESULT"} << 0;
+        QTest::newRow("ADD_BQ_SESSION") << krz << "zel_call_BQ_PACK_ADD_BQ_SESSION" << QStringList{"P_SESSION_ID"} << 1;
         QTest::newRow("CANCEL_BQ_SESSION") << krz << "zel_call_BQ_PACK_CANCEL_BQ_SESSION"
-                                           << QStringList{"P_SESSION_ID"};
+                                           << QStringList{"P_SESSION_ID"} << 1;
         QTest::newRow("CANCEL_BQ_CALC_HISTORY") << krz << "zel_call_BQ_PACK_CANCEL_BQ_CALC_HISTORY"
-                                                << QStringList{"P_CALC_HISTORY_ID", "P_CARD_NUMBER"};
+                                                << QStringList{"P_CALC_HISTORY_ID", "P_CARD_NUMBER"} << 1;
         QTest::newRow("SET_ACQUIRER_ACTIVE") << krz << "zel_call_BQ_PACK_SET_ACQUIRER_ACTIVE"
-                                             << QStringList{"P_ACQUIRER_ID", "P_ACTIVE"};
+                                             << QStringList{"P_ACQUIRER_ID", "P_ACTIVE"} << 1;
         QTest::newRow("SET_BQ_PARAM") << krz << "zel_call_BQ_PACK_SET_BQ_PARAM"
-                                      << QStringList{"P_PARAM_NAME", "P_PARAM_VALUE"};
+                                      << QStringList{"P_PARAM_NAME", "P_PARAM_VALUE"} << 1;
         QTest::newRow("INS_ORDER_LINES_REPORT") << krz << "zel_call_TEMP_SELECT_PACK_INS_ORDER_LINES_REPORT"
-                                                << QStringList{"P_GUID_SERVICE", "P_QUERY_NAME", "P_ROWID_QUERY"};
+                                                << QStringList{"P_GUID_SERVICE", "P_QUERY_NAME", "P_ROWID_QUERY"} << 1;
         QTest::newRow("DEL_ORDER_LINES_REPORT") << krz << "zel_call_TEMP_SELECT_PACK_DEL_ORDER_LINES_REPORT"
-                                                << QStringList{"P_GUID_SERVICE", "P_QUERY_NAME", "P_ROWID_QUERY"};
+                                                << QStringList{"P_GUID_SERVICE", "P_QUERY_NAME", "P_ROWID_QUERY"} << 1;
         QTest::newRow("SAVE_RUSSIAN_PHRASE") << "oc_57xx.sqlite" << "zel_call_LANG_PACK_SAVE_RUSSIAN_PHRASE"
-                                             << QStringList{"P_TEXT", "P_ID_DFM", "P_NOTE"};
+                                             << QStringList{"P_TEXT", "P_ID_DFM", "P_NOTE"} << 1;
     }
 
     void procedureSignatures()
@@ -231,6 +233,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, view);
         QFETCH(QStringList, parameters);
+        QFETCH(int, triggers);
         QTemporaryDir dir;
         zel::database::CreateDatabase(dir.path());
         Reader reader(dir.path(), file);
@@ -242,7 +245,7 @@ private slots:
                                             "tbl_name = ?"),
                              {view})
                     .toInt()
-                == 1);
+                == triggers);
     }
 };
 
