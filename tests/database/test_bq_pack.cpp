@@ -272,6 +272,78 @@ private slots:
         QCOMPARE(db.Read()->DumpCorrections(), before);
     }
 
+    // The period is the given number of months that end with the day the
+    // delay before the run date; E, the day after, is its open end, and it
+    // starts on E's day of the month that many months back, or on that
+    // month's last day when the month is shorter. Each case pays the
+    // transactions on its first and last day, and none just outside.
+    void calculationPeriod_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("months");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        auto row = [](const char* name, const char* run, int months, int delay, const char* begin, const char* end) {
+            QTest::newRow(name) << QString::fromLatin1(run) << months << delay
+                                << QDate::fromString(QLatin1String(begin), Qt::ISODate)
+                                << QDate::fromString(QLatin1String(end), Qt::ISODate);
+        };
+        row("30 March", "2027-03-30 15:00:00", 1, 0, "2027-02-28", "2027-03-31");
+        row("29 March", "2027-03-29 09:00:00", 1, 0, "2027-02-28", "2027-03-30");
+        row("31 March", "2027-03-31 15:00:00", 1, 0, "2027-03-01", "2027-04-01");
+        row("28 February", "2027-02-28 10:00:00", 1, 0, "2027-02-01", "2027-03-01");
+        row("28 February, leap year", "2028-02-28 10:00:00", 1, 0, "2028-01-29", "2028-02-29");
+        row("29 February", "2028-02-29 10:00:00", 1, 0, "2028-02-01", "2028-03-01");
+        row("30 March, leap year", "2028-03-30 10:00:00", 1, 0, "2028-02-29", "2028-03-31");
+        row("30 December", "2027-12-30 10:00:00", 1, 0, "2027-11-30", "2027-12-31");
+        row("31 December", "2027-12-31 23:30:00", 1, 0, "2027-12-01", "2028-01-01");
+        row("1 January", "2028-01-01 00:10:00", 1, 0, "2027-12-02", "2028-01-02");
+        row("1 January, two months", "2028-01-01 10:00:00", 2, 0, "2027-11-02", "2028-01-02");
+        row("1 January, one day's delay", "2028-01-01 10:00:00", 1, 1, "2027-12-01", "2028-01-01");
+        row("three months to 30 May", "2027-05-30 10:00:00", 3, 0, "2027-02-28", "2027-05-31");
+        row("six months over the year end", "2028-03-30 10:00:00", 6, 0, "2027-09-30", "2028-03-31");
+        row("twelve months to 28 February", "2028-02-28 10:00:00", 12, 0, "2027-02-28", "2028-02-29");
+        row("delay back over a month end", "2027-04-05 10:00:00", 1, 6, "2027-02-28", "2027-03-31");
+        row("delay to the end of February", "2027-03-02 10:00:00", 1, 2, "2027-02-01", "2027-03-01");
+        row("delay of 30 days", "2027-03-31 10:00:00", 1, 30, "2027-02-02", "2027-03-02");
+    }
+
+    void calculationPeriod()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, months);
+        QFETCH(int, delay);
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        Database db;
+        db.H().Exec(QStringLiteral("INSERT INTO krz_for53xx.bq_acquirer (acquirer_id, name) VALUES (1, 'Допущенный')"));
+        db.H().Exec(QStringLiteral("INSERT INTO krz_for53xx.bq_acquirer_admission (acquirer_id, create_date, "
+                                   "create_user_id) VALUES (1, '2020-01-01', 1)"));
+        db.SetParams(months, delay, 1);
+        db.AddCards(2);
+        auto moment = [](const QDate& day, const char* time) {
+            return day.toString(Qt::ISODate) + QLatin1Char(' ') + QLatin1String(time);
+        };
+        // Card 1: 10 on the first day, 1 on the last, 100 and 1000 just outside.
+        db.AddTransaction(1, moment(begin.addDays(-1), "23:59:59"), 1, 100.0);
+        db.AddTransaction(1, moment(begin, "00:00:00"), 1, 10.0);
+        db.AddTransaction(1, moment(end.addDays(-1), "23:59:59"), 1, 1.0);
+        db.AddTransaction(1, moment(end, "00:00:00"), 1, 1000.0);
+        // Card 2: only outside the period.
+        db.AddTransaction(2, moment(begin.addDays(-1), "12:00:00"), 1, 50.0);
+        db.AddTransaction(2, moment(end, "12:00:00"), 1, 50.0);
+
+        // The work entry point takes the run date the package gives it.
+        db.H().Exec(QStringLiteral("INSERT INTO krz_for53xx.bq_do_add_session (AS_OF, USER_ID) VALUES (?, 1)"), {run});
+
+        auto reader = db.Read();
+        QCOMPARE(reader->Rows(QStringLiteral("SELECT period_begin, period_end, create_date FROM bq_session")),
+                 (QList<QVariantList>{{begin.toString(Qt::ISODate), end.toString(Qt::ISODate), run}}));
+        QCOMPARE(reader->Rows(QStringLiteral("SELECT CARD_NUM, CALC_VALUE, REAL_VALUE FROM v_bq_calc_history")),
+                 (QList<QVariantList>{{Card(1), 11.0, 11.0}}));
+    }
+
     // Another connection holding the write lock: the call waits its busy
     // timeout, fails with the database's error and leaves nothing; once the
     // lock is gone it goes through.
