@@ -26,13 +26,32 @@ const char* const MarkerFile = "bench-ready.txt";
     throw std::runtime_error(what.toStdString());
 }
 
+// A database made by an earlier version of the library is made anew.
+bool LayoutIsCurrent(const QString& folder)
+{
+    const QString name = QStringLiteral("bench-layout-check");
+    bool current = false;
+    try {
+        QSqlDatabase db = zel::database::OpenDatabase(folder, name);
+        try {
+            zel::database::CheckLayout(db);
+            current = true;
+        } catch (const zel::database::DatabaseError&) {
+        }
+        db.close();
+    } catch (const zel::database::DatabaseError&) {
+    }
+    QSqlDatabase::removeDatabase(name);
+    return current;
+}
+
 } // namespace
 
 QString EnsureDemoDatabase(const QString& root, const QString& name, bool large)
 {
     const QString folder = QDir(root).filePath(name);
     const QString marker = QDir(folder).filePath(QLatin1String(MarkerFile));
-    if (QFileInfo::exists(marker))
+    if (QFileInfo::exists(marker) && LayoutIsCurrent(folder))
         return folder;
     std::fprintf(stderr, "Making the %s demo database in %s (once; later runs reuse it)...\n", qPrintable(name),
                  qPrintable(folder));

@@ -111,6 +111,15 @@ struct Contenders {
                   "CREATE TEMP TRIGGER zel_call_out_krz INSTEAD OF INSERT ON krz_for53xx.zel_call_out "
                   "BEGIN INSERT OR REPLACE INTO zel_call_out (name, value) VALUES (NEW.name, NEW.value); END");
         Qt = zel::database::OpenDatabase(folder, connectionName);
+        // Every contender calls the package as the demo administrator.
+        const std::optional<zel::database::User> admin
+            = zel::database::FindUser(Qt, zel::database::DemoAdministratorLogin());
+        if (!admin)
+            throw std::runtime_error("the demo database has no administrator");
+        QSqlDatabase sessionDb = Session.Database();
+        zel::database::SetSessionUser(sessionDb, admin->id);
+        zel::database::SetSessionUser(Raw->Handle(), admin->id);
+        zel::database::SetSessionUser(Qt, admin->id);
         SessionId = Raw->QueryInt("SELECT MAX(session_id) FROM krz_for53xx.bq_session");
         Sql = DatabaseSql(Session, CorrectionsSql);
         Rows = RawStepLoop(Raw->Handle(), Sql, SessionId).Rows;

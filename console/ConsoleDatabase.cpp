@@ -111,6 +111,7 @@ bool TConsoleDatabase::OpenSession()
     auto* session = new TOraSession(nullptr);
     session->SetName(QStringLiteral("ConsoleSession"));
     session->SetServer(file);
+    session->AfterConnect = MethodOf(this, &TConsoleDatabase::SessionConnected);
     try {
         session->Connect();
     } catch (const std::exception& error) {
@@ -125,13 +126,76 @@ bool TConsoleDatabase::OpenSession()
         FErrorText = TrFormat("В базе данных %s нет схемы %s", QDir::toNativeSeparators(file), SchemaName());
         return false;
     }
+    // A database of an earlier layout would not know who works.
+    try {
+        QSqlDatabase db = session->Database();
+        zel::database::CheckLayout(db);
+    } catch (const zel::database::DatabaseError& error) {
+        session->Free();
+        FErrorText = TrFormat("Не удалось открыть базу данных %s: %s", QDir::toNativeSeparators(file),
+            error.Message());
+        return false;
+    }
     FSession = session;
     return true;
+}
+
+void TConsoleDatabase::SessionConnected(QObject* Sender)
+{
+    // A new connection knows no user yet: prepare it, and name the user
+    // again when one was chosen before.
+    auto* session = qobject_cast<TOraSession*>(Sender);
+    if (!session)
+        return;
+    QSqlDatabase db = session->Database();
+    if (FUser)
+        zel::database::SetSessionUser(db, FUser->id);
+    else
+        zel::database::PrepareSessionUser(db);
+}
+
+QList<zel::database::User> TConsoleDatabase::Users()
+{
+    FErrorText.clear();
+    if (!FSession)
+        return {};
+    try {
+        QSqlDatabase db = FSession->Database();
+        return zel::database::Users(db);
+    } catch (const zel::database::DatabaseError& error) {
+        FErrorText = error.Message();
+        return {};
+    }
+}
+
+bool TConsoleDatabase::SetUser(const QString& Name)
+{
+    FErrorText.clear();
+    if (!FSession) {
+        FErrorText = Tr("База данных не подключена");
+        return false;
+    }
+    try {
+        QSqlDatabase db = FSession->Database();
+        const std::optional<zel::database::User> user = zel::database::FindUser(db, Name);
+        if (!user) {
+            FErrorText = TrFormat("Пользователь \"%s\" не найден в базе данных %s", Name.trimmed(),
+                QDir::toNativeSeparators(FFolder));
+            return false;
+        }
+        zel::database::SetSessionUser(db, user->id);
+        FUser = user;
+        return true;
+    } catch (const zel::database::DatabaseError& error) {
+        FErrorText = error.Message();
+        return false;
+    }
 }
 
 void TConsoleDatabase::Close()
 {
     FOpen = false;
+    FUser.reset();
     if (FSession) {
         TOraSession* session = FSession;
         FSession = nullptr;

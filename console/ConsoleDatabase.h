@@ -6,8 +6,17 @@
 // The database is a folder holding the correction database (the database
 // library's files); the session is the platform's data-access session on it.
 // A folder without the database gets one, with demo data, on first start.
+//
+// Who works is a property of the session's connection (the database
+// library's session user): SetUser names it, and every later connect of the
+// session names it again, so that a module always works as that user.
+#include <QList>
 #include <QString>
+#include <optional>
 
+#include "database/ZelDatabase.h"
+
+class QObject;
 class TOraSession;
 
 class TConsoleDatabase {
@@ -40,12 +49,23 @@ public:
     // The session modules work in; null while the database is not open.
     TOraSession* Session() const { return FSession; }
 
+    // The users the database knows, by name; empty when it is not open.
+    QList<zel::database::User> Users();
+    // Makes the user with that login or full name the session's user. False
+    // with ErrorText() for an unknown name or a database fault; the user
+    // chosen before stays.
+    bool SetUser(const QString& Name);
+    // The session's user; none until SetUser succeeds.
+    const std::optional<zel::database::User>& User() const { return FUser; }
+
 private:
     bool OpenSession();
+    void SessionConnected(QObject* Sender);
 
     QString FFolder;
     QString FErrorText;
     bool FOpen = false;
     bool FCreated = false;
     TOraSession* FSession = nullptr;
+    std::optional<zel::database::User> FUser;
 };

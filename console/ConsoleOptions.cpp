@@ -9,6 +9,7 @@ namespace {
 
 const QString kDb = QStringLiteral("db");
 const QString kLang = QStringLiteral("lang");
+const QString kUser = QStringLiteral("user");
 const QString kList = QStringLiteral("list");
 const QString kWalk = QStringLiteral("walk");
 
@@ -19,6 +20,8 @@ void AddOptions(QCommandLineParser& parser)
         Tr("папка") });
     parser.addOption({ kLang, Tr("Язык интерфейса: ru или en."),
         Tr("язык") });
+    parser.addOption({ kUser, Tr("Пользователь: имя входа или полное имя из таблицы пользователей."),
+        Tr("имя") });
     parser.addOption({ kList, Tr("Вывести сервисы модулей и их права доступа и выйти.") });
     parser.addOption({ kWalk, Tr("Пройти основной сценарий без участия пользователя, сохраняя снимки окна в папку."),
         Tr("папка") });
@@ -63,12 +66,16 @@ TConsoleOptions ParseConsoleOptions(const QStringList& Arguments)
     }
     options.DatabaseFolder = parser.value(kDb).trimmed();
     options.Language = parser.value(kLang).trimmed();
+    options.UserName = parser.value(kUser).trimmed();
     options.List = parser.isSet(kList);
     options.WalkFolder = parser.value(kWalk).trimmed();
 
     if (parser.isSet(kDb) && options.DatabaseFolder.isEmpty()) {
         options.Ok = false;
         options.ErrorText = Tr("Не указана папка базы данных");
+    } else if (parser.isSet(kUser) && options.UserName.isEmpty()) {
+        options.Ok = false;
+        options.ErrorText = Tr("Не указано имя пользователя");
     } else if (parser.isSet(kWalk) && options.WalkFolder.isEmpty()) {
         options.Ok = false;
         options.ErrorText = Tr("Не указана папка для снимков");

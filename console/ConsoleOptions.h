@@ -2,6 +2,8 @@
 // The console's command line:
 //   --db <folder>     the database folder (else the setting, else the default)
 //   --lang <ru|en>    the user's language (else the setting, else Russian)
+//   --user <name>     who works: a login or full name of the users table
+//                     (else the login dialog; the walk: the demo administrator)
 //   --list            load the modules, print their services, exit
 //   --walk <folder>   an unattended walk of the main job with pictures
 #include <QString>
@@ -10,6 +12,7 @@
 struct TConsoleOptions {
     QString DatabaseFolder; // empty: not given
     QString Language;       // empty: not given
+    QString UserName;       // empty: not given
     bool List = false;
     QString WalkFolder;     // empty: no walk
 

@@ -1,6 +1,7 @@
 #include "console/ConsoleSettings.h"
 
 #include <QDir>
+#include <exception>
 
 #include "platform/rtl/IniFiles.h"
 
@@ -28,4 +29,20 @@ QString TConsoleSettings::Language() const
 QString TConsoleSettings::DatabaseFolder() const
 {
     return Value("Database");
+}
+
+QString TConsoleSettings::UserName() const
+{
+    return Value("User");
+}
+
+bool TConsoleSettings::SetUserName(const QString& Name) const
+{
+    try {
+        TIniFile ini(FFileName);
+        ini.WriteString(QStringLiteral("Console"), QStringLiteral("User"), Name);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

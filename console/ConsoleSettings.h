@@ -1,8 +1,9 @@
 #pragma once
 // The console's own settings: the INI file "ZelConsole.ini" in the folder of
 // the host executable. Section [Console]: Language (ru, en), Database (the
-// database folder). The access rights chosen per service live in the same
-// file (AccessRights.h).
+// database folder), User (the login of the last user who logged in, offered
+// first by the login dialog). The access rights chosen per service live in
+// the same file (AccessRights.h).
 #include <QString>
 
 class TConsoleSettings {
@@ -17,6 +18,9 @@ public:
     // Empty when not set.
     QString Language() const;
     QString DatabaseFolder() const;
+    QString UserName() const;
+    // Remembers the user; false when the file cannot be written.
+    bool SetUserName(const QString& Name) const;
 
 private:
     QString Value(const char* key) const;

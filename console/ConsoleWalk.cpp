@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include "console/ConsoleDatabase.h"
 #include "console/MainWindow.h"
 #include "platform/vcl/Dialogs.h"
 
@@ -104,7 +105,12 @@ int TConsoleWalk::Run()
     Step(QStringLiteral("start"), QStringLiteral("main window shown"));
 
     const bool connected = FForm->ConnectDatabase(FSetup.DatabaseFolder, FSetup.CreateDatabaseFolder);
-    Step(QStringLiteral("connect"), connected ? QStringLiteral("database open") : QStringLiteral("database not open"));
+    const bool loggedIn = connected && FForm->LogIn(FSetup.UserName, false);
+    QString connectedText = connected ? QStringLiteral("database open") : QStringLiteral("database not open");
+    if (connected)
+        connectedText += loggedIn ? QStringLiteral(", user ") + FForm->Database()->User()->login
+                                  : QStringLiteral(", no user");
+    Step(QStringLiteral("connect"), connectedText);
 
     FForm->LoadModules();
     Step(QStringLiteral("services"), QStringLiteral("%1 service(s) listed").arg(FForm->ServiceList()->topLevelItemCount()));

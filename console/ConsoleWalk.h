@@ -1,7 +1,8 @@
 #pragma once
 // An unattended walk of the console's main job, for looking at the console
 // without a user: start, connect, list the services, select one, show its
-// rights, try to open it. No message box waits (the answering service is on
+// rights, try to open it. It logs in as the demo administrator (or the user
+// given), without the login dialog and without remembering the user. No message box waits (the answering service is on
 // and logs every box to <folder>/boxes.log); after each step the main window
 // is grabbed into a numbered PNG file in the folder (with the whole screen
 // when there is a real display, the service windows open, and a picture of
@@ -10,12 +11,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "database/ZelDatabase.h"
+
 class TConsoleMainForm;
 
 struct TWalkSetup {
     QString Folder;         // where the pictures and logs go
     QString DatabaseFolder;
     bool CreateDatabaseFolder = true;
+    // Who works: the demo administrator unless another user is named.
+    QString UserName = zel::database::DemoAdministratorLogin();
     QString ServiceName = QStringLiteral("Вельта (КРЖ)");
 };
 

@@ -18,6 +18,8 @@
 #include "console/ConsoleDatabase.h"
 #include "console/ConsoleHandshake.h"
 #include "console/ConsoleHost.h"
+#include "console/ConsoleSettings.h"
+#include "console/LoginForm.h"
 #include "console/ConsoleVersion.h"
 #include "console/ModuleCatalog.h"
 #include "console/ConsoleTexts.h"
@@ -34,6 +36,7 @@ constexpr int RightIdRole = Qt::UserRole;
 
 TConsoleMainForm::TConsoleMainForm(const QString& ModuleFolder, const QString& IniFileName)
     : TForm(nullptr)
+    , FIniFileName(IniFileName)
     , FDatabase(std::make_unique<TConsoleDatabase>())
     , FCatalog(std::make_unique<TModuleCatalog>(ModuleFolder))
     , FRights(std::make_unique<TAccessRights>(IniFileName))
@@ -164,9 +167,7 @@ bool TConsoleMainForm::ConnectDatabase(const QString& Folder, bool CreateFolder)
     const bool ok = FDatabase->Open(Folder, CreateFolder);
     FHandshake->SetSession(TConsoleDatabase::SchemaName(), FDatabase->Session());
     if (ok) {
-        FDatabaseLabel->setText(TrFormat("База данных: %s (схема %s)", QDir::toNativeSeparators(FDatabase->Folder()),
-            TConsoleDatabase::SchemaName()));
-        FDatabaseLabel->setStyleSheet(QString());
+        ShowDatabase();
         SetStatus(FDatabase->Created() ? Tr("Создана демонстрационная база данных") : Tr("База данных подключена"));
     } else {
         FDatabaseLabel->setText(TrFormat("База данных не подключена: %s", FDatabase->ErrorText()));
@@ -175,6 +176,60 @@ bool TConsoleMainForm::ConnectDatabase(const QString& Folder, bool CreateFolder)
         ShowError(FDatabase->ErrorText() + QLatin1Char('\n')
             + Tr("Сервисы будут показаны, но открыть их нельзя, пока база данных не подключена."));
     }
+    return ok;
+}
+
+void TConsoleMainForm::ShowDatabase()
+{
+    QString text = TrFormat("База данных: %s (схема %s)", QDir::toNativeSeparators(FDatabase->Folder()),
+        TConsoleDatabase::SchemaName());
+    if (FDatabase->User())
+        text += QStringLiteral("; ") + TrFormat("пользователь: %s (%s)", FDatabase->User()->name,
+            FDatabase->User()->login);
+    FDatabaseLabel->setText(text);
+    FDatabaseLabel->setStyleSheet(QString());
+}
+
+bool TConsoleMainForm::LogIn(const QString& UserName, bool Remember)
+{
+    if (!FDatabase->IsOpen())
+        return false;
+    bool ok = false;
+    if (!UserName.trimmed().isEmpty()) {
+        ok = FDatabase->SetUser(UserName);
+        if (!ok)
+            ShowError(FDatabase->ErrorText());
+    }
+    if (!ok)
+        ok = AskUser();
+    if (!ok) {
+        SetStatus(Tr("Пользователь не выбран"));
+        return false;
+    }
+    ShowDatabase();
+    SetStatus(TrFormat("Пользователь: %s", FDatabase->User()->name));
+    if (Remember && !TConsoleSettings(FIniFileName).SetUserName(FDatabase->User()->login))
+        SetStatus(TrFormat("Имя пользователя не сохранено: файл %s недоступен для записи",
+            QDir::toNativeSeparators(FIniFileName)));
+    return true;
+}
+
+bool TConsoleMainForm::AskUser()
+{
+    const QList<zel::database::User> users = FDatabase->Users();
+    if (users.isEmpty()) {
+        ShowError(TrFormat("В базе данных %s нет пользователей", QDir::toNativeSeparators(FDatabase->Folder()))
+            + (FDatabase->ErrorText().isEmpty() ? QString() : QLatin1Char('\n') + FDatabase->ErrorText()));
+        return false;
+    }
+    auto* dialog = Construct<TConsoleLoginForm>(this, users, TConsoleSettings(FIniFileName).UserName());
+    bool ok = false;
+    if (dialog->ShowModal() == mrOk) {
+        ok = FDatabase->SetUser(dialog->ChosenLogin());
+        if (!ok)
+            ShowError(FDatabase->ErrorText());
+    }
+    dialog->Free();
     return ok;
 }
 

@@ -30,7 +30,7 @@ class TConsoleMainForm : public TForm {
     Q_OBJECT
 public:
     // ModuleFolder: where the modules are looked for; IniFileName: the
-    // console's INI file (access rights).
+    // console's INI file (access rights, the last user).
     TConsoleMainForm(const QString& ModuleFolder, const QString& IniFileName);
     ~TConsoleMainForm() override;
 
@@ -39,6 +39,12 @@ public:
     // Opens the database session; false when it could not be opened (the
     // services are still listed, but none can be opened).
     bool ConnectDatabase(const QString& Folder, bool CreateFolder);
+    // Who works, once the database is open: the user named (a login or full
+    // name; an unknown one is reported), else the one chosen in the login
+    // dialog, which offers the user who logged in last. Remember: keep the
+    // login in the INI file for the next start. False when nobody logged in
+    // (the dialog was cancelled, or the database is not open).
+    bool LogIn(const QString& UserName, bool Remember = true);
     // Loads the modules (once) and lists their services.
     void LoadModules();
 
@@ -60,6 +66,7 @@ public:
 
     QString StatusText() const;
     QString DatabaseText() const;
+    QString IniFileName() const { return FIniFileName; }
 
     TModuleCatalog* Catalog() const { return FCatalog.get(); }
     TConsoleDatabase* Database() const { return FDatabase.get(); }
@@ -91,9 +98,12 @@ private:
     void ServiceNotified(const QString& ServiceGUID, int State);
     void SetStatus(const QString& Text);
     void ShowError(const QString& Text);
+    bool AskUser();
+    void ShowDatabase();
     int WindowOf(const QString& ServiceGUID) const;
     void FreeServiceWindows();
 
+    QString FIniFileName;
     std::unique_ptr<TConsoleDatabase> FDatabase;
     std::unique_ptr<TModuleCatalog> FCatalog;
     std::unique_ptr<TAccessRights> FRights;

@@ -100,15 +100,20 @@ int main(int argc, char* argv[])
         setup.Folder = options.WalkFolder;
         setup.DatabaseFolder = databaseFolder;
         setup.CreateDatabaseFolder = createDatabaseFolder;
+        if (!options.UserName.isEmpty())
+            setup.UserName = options.UserName;
         result = TConsoleWalk(form, setup).Run();
         if (result == 1)
             Print(stderr, TrFormat("Папка %s недоступна для записи", options.WalkFolder) + QLatin1Char('\n'));
     } else {
         form->Show();
-        // Connect and load once the window is on screen, so that faults
-        // are shown over it.
+        // Connect, log in and load once the window is on screen, so that
+        // faults are shown over it. Nobody logged in: the console ends.
         QTimer::singleShot(0, form->AsWidget(), [=] {
-            form->ConnectDatabase(databaseFolder, createDatabaseFolder);
+            if (form->ConnectDatabase(databaseFolder, createDatabaseFolder) && !form->LogIn(options.UserName)) {
+                form->Close();
+                return;
+            }
             form->LoadModules();
         });
         result = QApplication::exec();

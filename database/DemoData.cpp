@@ -46,7 +46,7 @@ struct DemoUser {
     int canService;
 };
 
-constexpr std::array<DemoUser, 3> Users{{
+constexpr std::array<DemoUser, 3> DemoUsers{{
     {1, "admin", "Администратор", 1},
     {2, "petrova", "Петрова А.С.", 1},
     {3, "sidorov", "Сидоров В.В.", 0},
@@ -139,8 +139,6 @@ public:
         AddCards();
         AddTransactions();
         ReplayHistory();
-        detail::SqliteStatement user(FDb, "INSERT OR REPLACE INTO zel_session_user (id, user_id) VALUES (1, ?)");
-        user.Bind(1, qint64(1)).Run();
     }
 
 private:
@@ -151,7 +149,7 @@ private:
     {
         detail::SqliteStatement insert(
             FDb, "INSERT INTO bq_user (user_id, login, user_name, can_service) VALUES (?, ?, ?, ?)");
-        for (const DemoUser& user : Users) {
+        for (const DemoUser& user : DemoUsers) {
             insert.Bind(1, user.id).Bind(2, QString::fromUtf8(user.login)).Bind(3, QString::fromUtf8(user.name));
             insert.Bind(4, qint64(user.canService)).Run();
         }
@@ -308,6 +306,11 @@ private:
 };
 
 } // namespace
+
+QString DemoAdministratorLogin()
+{
+    return QString::fromUtf8(DemoUsers[0].login);
+}
 
 DemoOptions DemoOptions::ForScale(DemoScale scale)
 {

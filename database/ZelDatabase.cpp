@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -20,9 +19,9 @@ namespace {
 // version of its layout, so that a file of another kind is never mistaken
 // for one of ours.
 constexpr qint64 ApplicationId = 0x5A454C42;
-// 2: OUT values of package calls are kept per connection; procedures that
-// only read are views.
-constexpr qint64 LayoutVersion = 2;
+// 2: the session user belongs to the connection; 3: OUT values of package
+// calls are kept per connection and procedures that only read are views.
+constexpr qint64 CurrentLayout = 3;
 
 struct DatabaseFile {
     QString schema; // empty for the main file
@@ -75,7 +74,7 @@ FileState Inspect(const QString& path)
     try {
         detail::SqliteConnection db(path, false, DefaultBusyTimeoutMs);
         const bool ours = db.QueryInt("PRAGMA application_id") == ApplicationId
-                          && db.QueryInt("PRAGMA user_version") == LayoutVersion;
+                          && db.QueryInt("PRAGMA user_version") == CurrentLayout;
         return ours ? FileState::Ours : FileState::Foreign;
     } catch (const DatabaseError&) {
         return FileState::Foreign; // not a database at all
@@ -105,7 +104,7 @@ void BuildFile(const QString& path, const DatabaseFile& file)
             insert.Bind(1, schema).Bind(2, SchemaFileName(schema)).Run();
     }
     db.Exec(QByteArray("PRAGMA application_id = ") + QByteArray::number(ApplicationId));
-    db.Exec(QByteArray("PRAGMA user_version = ") + QByteArray::number(LayoutVersion));
+    db.Exec(QByteArray("PRAGMA user_version = ") + QByteArray::number(CurrentLayout));
     transaction.Commit();
 }
 
@@ -246,40 +245,49 @@ QSqlDatabase OpenDatabase(const QString& folder, const QString& connectionName, 
             error = QStringLiteral("Cannot open \"%1\": %2").arg(mainPath, db.lastError().text());
         else
             error = AttachSchemas(db, folder);
-        if (error.isEmpty())
-            return db;
+        if (error.isEmpty()) {
+            try {
+                PrepareSessionUser(db);
+                return db;
+            } catch (const DatabaseError& e) {
+                error = e.Message();
+            }
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
     throw DatabaseError(error);
 }
 
-void SetSessionUser(QSqlDatabase& db, std::optional<qint64> userId)
+int LayoutVersion()
 {
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO krz_for53xx.zel_session_user (id, user_id) VALUES (1, ?)"));
-    query.addBindValue(userId ? QVariant(*userId) : QVariant(QMetaType(QMetaType::LongLong)));
-    if (!query.exec())
-        throw DatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
-                                                                       : query.lastError().databaseText());
+    return int(CurrentLayout);
 }
 
-void SetSessionUser(const QString& folder, std::optional<qint64> userId)
+void CheckLayout(QSqlDatabase& db)
 {
-    const QString name = QStringLiteral("zeldatabase-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString error;
-    {
-        QSqlDatabase db = OpenDatabase(folder, name);
-        try {
-            SetSessionUser(db, userId);
-        } catch (const DatabaseError& e) {
-            error = e.Message();
-        }
-        db.close();
+    QStringList schemas{QStringLiteral("main")};
+    schemas += SchemaNames();
+    for (const QString& schema : schemas) {
+        QSqlQuery query(db);
+        // Schema names are our own constants, never outside text.
+        const auto pragma = [&](const char* name) -> std::optional<qint64> {
+            if (!query.exec(QStringLiteral("PRAGMA %1.%2").arg(schema, QLatin1String(name))) || !query.next())
+                return std::nullopt;
+            return query.value(0).toLongLong();
+        };
+        const std::optional<qint64> application = pragma("application_id");
+        const std::optional<qint64> layout = pragma("user_version");
+        query.finish();
+        if (!application || !layout)
+            throw DatabaseError(QStringLiteral("The schema %1 is not attached").arg(schema));
+        if (*application != ApplicationId)
+            throw DatabaseError(QStringLiteral("The file of schema %1 is not a correction database").arg(schema));
+        if (*layout != CurrentLayout)
+            throw DatabaseError(QStringLiteral("The file of schema %1 was made by another version of the program "
+                                               "(layout %2, this one needs %3)")
+                                    .arg(schema).arg(*layout).arg(CurrentLayout));
     }
-    QSqlDatabase::removeDatabase(name);
-    if (!error.isEmpty())
-        throw DatabaseError(error);
 }
 
 } // namespace zel::database

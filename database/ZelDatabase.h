@@ -26,12 +26,15 @@
 // Every file is in WAL journal mode; connections made here wait on a locked
 // database for a busy timeout instead of failing at once.
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <stdexcept>
+
+struct sqlite3;
 
 #if defined(ZELDATABASE_LIBRARY)
 #define ZELDATABASE_EXPORT Q_DECL_EXPORT
@@ -106,20 +109,62 @@ struct DemoSummary {
 
 // Fills an empty database made by CreateDatabase with demo data, in one
 // transaction: it fails without writing anything when the database already
-// holds data. The same options give the same data. The session user is set
-// to the demo user who has the right to the service (user 1).
+// holds data. The same options give the same data.
 ZELDATABASE_EXPORT DemoSummary FillDemoData(const QString& folder, DemoScale scale);
 ZELDATABASE_EXPORT DemoSummary FillDemoData(const QString& folder, const DemoOptions& options);
 
 // Opens the folder's main file as a QSQLITE connection of the given name and
 // attaches its schemas; foreign keys on, busy timeout set, the connection's
-// table of OUT values of package calls made.
+// table of OUT values of package calls made and the connection prepared for
+// its session user (no user set yet).
 ZELDATABASE_EXPORT QSqlDatabase OpenDatabase(const QString& folder, const QString& connectionName,
                                              int busyTimeoutMs = DefaultBusyTimeoutMs);
 
-// Sets the user the procedures stamp as creator or canceller; no value clears
-// it. The connection must have krz_for53xx attached (OpenDatabase).
+// The layout version every file of a database made here carries. Checks that
+// every file of the connection (main and the schemas attached) is of this
+// layout; a DatabaseError names the file that is not.
+ZELDATABASE_EXPORT int LayoutVersion();
+ZELDATABASE_EXPORT void CheckLayout(QSqlDatabase& db);
+
+// The session user ------------------------------------------------------------
+// Who works is a property of the connection, not of the database file: each
+// connection keeps its user in its own TEMP table (temp.zel_connection_user,
+// one row), and the package reads it through the SQL function
+// zel_session_user_id() that PrepareSessionUser registers on the connection
+// (a trigger of a schema file may not read a TEMP table). Two connections of
+// two users on one file each stamp and are checked as their own user.
+
+struct User {
+    qint64 id = 0;
+    QString login;
+    QString name;
+    bool canService = false;
+};
+
+// Registers the function and makes the table, once per connection (further
+// calls find them and do nothing). OpenDatabase does it; a host that opens
+// its connections otherwise calls it after each connect. A Qt connection is
+// only taken when Qt's SQLite driver uses the library this one is linked
+// with; a raw handle must come from that library too.
+ZELDATABASE_EXPORT void PrepareSessionUser(QSqlDatabase& db);
+ZELDATABASE_EXPORT void PrepareSessionUser(sqlite3* db);
+
+// Sets the user the package stamps as creator or canceller on this
+// connection only, preparing the connection when needed; no value clears it.
+// A user missing from krz_for53xx.bq_user is refused ("Пользователь не
+// найден"). Set it outside a transaction: a rollback would take it back.
 ZELDATABASE_EXPORT void SetSessionUser(QSqlDatabase& db, std::optional<qint64> userId);
-ZELDATABASE_EXPORT void SetSessionUser(const QString& folder, std::optional<qint64> userId);
+ZELDATABASE_EXPORT void SetSessionUser(sqlite3* db, std::optional<qint64> userId);
+// The connection's user; none before one is set.
+ZELDATABASE_EXPORT std::optional<qint64> SessionUser(QSqlDatabase& db);
+ZELDATABASE_EXPORT std::optional<qint64> SessionUser(sqlite3* db);
+
+// The users of krz_for53xx.bq_user in the order of their names.
+ZELDATABASE_EXPORT QList<User> Users(QSqlDatabase& db);
+// The user whose login (in any case) or full name is Name.
+ZELDATABASE_EXPORT std::optional<User> FindUser(QSqlDatabase& db, const QString& name);
+// The login of the demo data's administrator, who has the right to the
+// service: "admin".
+ZELDATABASE_EXPORT QString DemoAdministratorLogin();
 
 } // namespace zel::database

@@ -20,6 +20,9 @@
 -- The correction calculation (bq_do_add_session)
 --   Period: the CALC_MONTH_COUNT months that end CALC_DELAY days before the
 --   day of the run, that day included: [period_begin, period_end).
+--   period_end (E) is the day after that last day; period_begin is E's day
+--   of the month CALC_MONTH_COUNT months earlier, or that month's last day
+--   when the month is too short (E = 31 March, one month: from 28 February).
 --   The delay leaves late transactions time to arrive.
 --   For every card, its previous correction is its newest one that is not
 --   cancelled. That correction's session paid the card's transactions up to
@@ -81,7 +84,15 @@ BEGIN
   SELECT COALESCE((SELECT MAX(x.session_id) FROM bq_session x), 0) + 1,
          datetime(NEW.AS_OF), u.user_id, u.user_name,
          mc.int_value, dl.int_value, mv.int_value,
-         date(NEW.AS_OF, '-' || dl.int_value || ' days', '+1 day', '-' || mc.int_value || ' months'),
+         -- E's day of the month CALC_MONTH_COUNT months back; that month's
+         -- last day when it is shorter. SQLite's '-N months' would roll
+         -- 31 March back to 3 March instead of 28 February.
+         MIN(date(NEW.AS_OF, '-' || dl.int_value || ' days', '+1 day', 'start of month',
+                  '-' || mc.int_value || ' months',
+                  '+' || (CAST(strftime('%d', NEW.AS_OF, '-' || dl.int_value || ' days', '+1 day') AS INTEGER) - 1)
+                      || ' days'),
+             date(NEW.AS_OF, '-' || dl.int_value || ' days', '+1 day', 'start of month',
+                  '-' || (mc.int_value - 1) || ' months', '-1 day')),
          date(NEW.AS_OF, '-' || dl.int_value || ' days', '+1 day')
     FROM bq_user u, bq_param_int mc, bq_param_int dl, bq_param_int mv
    WHERE u.user_id = NEW.USER_ID

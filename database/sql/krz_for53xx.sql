@@ -13,26 +13,14 @@ CREATE TABLE bq_user (
   can_service  INTEGER NOT NULL DEFAULT 0 CHECK (can_service IN (0, 1))
 );
 
--- The user the host logged in. SQLite has no session context the package
--- could read, so the host writes it here after log-in (one row, id 1).
-CREATE TABLE zel_session_user (
-  id       INTEGER NOT NULL PRIMARY KEY CHECK (id = 1),
-  user_id  INTEGER REFERENCES bq_user (user_id)
-);
-
-CREATE TRIGGER zel_session_user_ins BEFORE INSERT ON zel_session_user
-WHEN NEW.user_id IS NOT NULL
- AND NOT EXISTS (SELECT 1 FROM bq_user u WHERE u.user_id = NEW.user_id)
-BEGIN
-  SELECT RAISE(ABORT, 'Пользователь не найден');
-END;
-
-CREATE TRIGGER zel_session_user_upd BEFORE UPDATE ON zel_session_user
-WHEN NEW.user_id IS NOT NULL
- AND NOT EXISTS (SELECT 1 FROM bq_user u WHERE u.user_id = NEW.user_id)
-BEGIN
-  SELECT RAISE(ABORT, 'Пользователь не найден');
-END;
+-- The user of the connection that calls the package. Who works belongs to
+-- the connection, not to the file: every connection keeps its own user (the
+-- host sets it, see SetSessionUser in ZelDatabase.h) and gives the package
+-- the function zel_session_user_id(), null while no user is set. A trigger
+-- of this file cannot read the connection's TEMP tables, hence the function;
+-- a connection without it cannot call the procedures that need a user.
+CREATE VIEW zel_session_user AS
+SELECT 1 AS id, zel_session_user_id() AS user_id;
 
 -- Where a package call's body puts its OUT values. Each connection copies
 -- what is written here into a table of its own (see the package scripts),

@@ -173,6 +173,20 @@
     <message><source>Справка: %s --help</source><translation>Help: %s --help</translation></message>
     <message><source>Неизвестный язык &quot;%s&quot; в файле %s: выбран русский</source><translation>Unknown language &quot;%s&quot; in the file %s: Russian is used</translation></message>
     <message><source>Папка %s недоступна для записи</source><translation>The folder %s cannot be written</translation></message>
+    <!-- The console's user: the login dialog, the command line, the database label -->
+    <message><source>Пользователь: имя входа или полное имя из таблицы пользователей.</source><translation>The user: a login or full name of the users table.</translation></message>
+    <message><source>имя</source><translation>name</translation></message>
+    <message><source>Не указано имя пользователя</source><translation>No user name given</translation></message>
+    <message><source>Пользователь &quot;%s&quot; не найден в базе данных %s</source><translation>User &quot;%s&quot; not found in the database %s</translation></message>
+    <message><source>В базе данных %s нет пользователей</source><translation>The database %s has no users</translation></message>
+    <message><source>Вход в консоль</source><translation>Log in to the console</translation></message>
+    <message><source>&amp;Пользователь:</source><translation>&amp;User:</translation></message>
+    <message><source>&amp;Войти</source><translation>&amp;Log in</translation></message>
+    <message><source>Отмена</source><translation>Cancel</translation></message>
+    <message><source>пользователь: %s (%s)</source><translation>user: %s (%s)</translation></message>
+    <message><source>Пользователь: %s</source><translation>User: %s</translation></message>
+    <message><source>Пользователь не выбран</source><translation>No user chosen</translation></message>
+    <message><source>Имя пользователя не сохранено: файл %s недоступен для записи</source><translation>The user name was not saved: the file %s cannot be written</translation></message>
 
     <!-- Window texts: captions, hints, list items and notes (the language component's tests translate them) -->
     <message><source>Настройки расчета поправок</source><translation>Correction run settings</translation></message>

@@ -170,6 +170,8 @@ private slots:
         QFile log(QDir(shots).filePath(QStringLiteral("walk.log")));
         QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString text = QString::fromUtf8(log.readAll());
+        // The walk works as the demo administrator.
+        QVERIFY2(text.contains(QStringLiteral("02-connect\tdatabase open, user admin\t")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("04-select\tselected Вельта (КРЖ)")), qPrintable(text));
         // The rights as the bin folder's INI file has them: "1" and one character each.
         static const QRegularExpression rights(QStringLiteral("05-rights\t4 right\\(s\\), access mode 1[01]{4}\t"));

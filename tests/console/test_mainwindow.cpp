@@ -12,11 +12,13 @@
 #include "console/ConsoleDatabase.h"
 #include "console/ConsoleSettings.h"
 #include "console/ConsoleVersion.h"
+#include "console/LoginForm.h"
 #include "console/MainWindow.h"
 #include "console/ModuleCatalog.h"
 #include "fakesvc/FakeSvc.h"
 #include "phrasebank/PhraseBank.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/windows/Modules.h"
 
 namespace {
@@ -300,6 +302,82 @@ private slots:
         QVERIFY(!FForm->AsWidget()->isVisible());
         QTRY_COMPARE(record->Notifications, 1);
         QVERIFY(FForm->ServiceWindows().isEmpty());
+    }
+
+    // Who works: a name given (login or full name, any case for the login)
+    // skips the dialog; otherwise, or when the name is unknown, the login
+    // dialog offers the user remembered in the INI file. The user chosen is
+    // remembered for the next start.
+    void logIn_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("action"); // what the user does in the dialog
+        QTest::addColumn<QString>("login");  // empty: nobody logged in
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<int>("dialogs");
+        QTest::newRow("named by login") << "PETROVA" << "admin" << "" << "petrova" << 0 << 0;
+        QTest::newRow("named by full name") << "Сидоров В.В." << "" << "" << "sidorov" << 0 << 0;
+        QTest::newRow("dialog offers the remembered user") << "" << "petrova" << "ok" << "petrova" << 0 << 1;
+        QTest::newRow("dialog, the next user by keys") << "" << "petrova" << "down-enter" << "sidorov" << 0 << 1;
+        QTest::newRow("dialog without memory offers the first") << "" << "" << "ok" << "admin" << 0 << 1;
+        QTest::newRow("unknown name: error, then the dialog") << "nobody" << "sidorov" << "ok" << "sidorov" << 1 << 1;
+        QTest::newRow("dialog cancelled") << "" << "admin" << "escape" << "" << 0 << 1;
+    }
+
+    void logIn()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, remembered);
+        QFETCH(QString, action);
+        QFETCH(QString, login);
+        QFETCH(int, errors);
+        QFETCH(int, dialogs);
+        if (!remembered.isEmpty())
+            QVERIFY(TConsoleSettings(IniFile()).SetUserName(remembered));
+        QVERIFY(Connect());
+        QString offered;
+        int listed = -1;
+        TModalAnswering::SetDialogHandler([&](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TConsoleLoginForm*>(form);
+            if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+                return int(mrAbort);
+            offered = dialog->ChosenLogin();
+            listed = dialog->UserBox()->ItemCount();
+            if (action == QLatin1String("ok")) {
+                QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+            } else if (action == QLatin1String("down-enter")) {
+                QTest::keyClick(dialog->UserBox(), Qt::Key_Down);
+                QTest::keyClick(dialog->UserBox(), Qt::Key_Return);
+            } else {
+                QTest::keyClick(dialog->UserBox(), Qt::Key_Escape);
+            }
+            return int(dialog->ModalResult());
+        });
+        const bool loggedIn = FForm->LogIn(named);
+        TModalAnswering::SetDialogHandler(nullptr);
+
+        QCOMPARE(loggedIn, !login.isEmpty());
+        QCOMPARE(FForm->Database()->User() ? FForm->Database()->User()->login : QString(), login);
+        int errorBoxes = 0, dialogBoxes = 0;
+        for (const TRecordedBox& box : TModalAnswering::Recorded()) {
+            if (box.kind == TRecordedBox::Dialog) {
+                ++dialogBoxes;
+            } else {
+                ++errorBoxes;
+                QVERIFY2(box.text.contains(named), qPrintable(box.text));
+            }
+        }
+        QCOMPARE(errorBoxes, errors);
+        QCOMPARE(dialogBoxes, dialogs);
+        if (dialogs) {
+            QCOMPARE(listed, 3);
+            QCOMPARE(offered, remembered.isEmpty() ? QStringLiteral("admin") : remembered);
+        }
+        // The next start offers whoever logged in now.
+        QCOMPARE(TConsoleSettings(IniFile()).UserName(), login.isEmpty() ? remembered : login);
+        if (loggedIn)
+            QVERIFY2(FForm->DatabaseText().contains(FForm->Database()->User()->name), qPrintable(FForm->DatabaseText()));
     }
 
     void englishUser()

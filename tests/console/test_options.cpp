@@ -49,6 +49,31 @@ private slots:
         QCOMPARE(options.WalkFolder, walk);
     }
 
+    void user_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("not given") << QStringList {} << true << QString();
+        QTest::newRow("login") << QStringList { "--user", "petrova" } << true << "petrova";
+        QTest::newRow("full name with =") << QStringList { "--user=Петрова А.С." } << true << "Петрова А.С.";
+        QTest::newRow("with the walk") << QStringList { "--walk", "/tmp/w", "--user", " admin " } << true << "admin";
+        QTest::newRow("empty") << QStringList { "--user=" } << false << QString();
+        QTest::newRow("blank") << QStringList { "--user", "  " } << false << QString();
+        QTest::newRow("missing value") << QStringList { "--user" } << false << QString();
+    }
+
+    void user()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, ok);
+        QFETCH(QString, user);
+        arguments.prepend(QStringLiteral("ZelConsole"));
+        const TConsoleOptions options = ParseConsoleOptions(arguments);
+        QCOMPARE(options.Ok, ok);
+        QCOMPARE(options.UserName, user);
+    }
+
     void languageIsFoundBeforeEverythingElse()
     {
         QCOMPARE(LanguageArgument({ "ZelConsole", "--frobnicate", "--lang", "en" }), QStringLiteral("en"));

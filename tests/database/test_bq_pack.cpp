@@ -33,6 +33,11 @@ public:
 
     QString Folder() const { return FDir.path(); }
     Host& H() { return *FHost; }
+    // The host connection's user; 0: none.
+    void SetUser(qint64 user)
+    {
+        zel::database::SetSessionUser(FHost->Db(), user ? std::optional<qint64>(user) : std::nullopt);
+    }
     std::unique_ptr<Reader> Read() const { return std::make_unique<Reader>(FDir.path()); }
 
     void AddCards(int count)
@@ -224,30 +229,33 @@ private slots:
 
     void calculationRefusals_data()
     {
+        QTest::addColumn<qint64>("user"); // 0: none
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no session user") << "DELETE FROM krz_for53xx.zel_session_user"
-                                         << "Не задан пользователь сессии";
-        QTest::newRow("user without the right") << "UPDATE krz_for53xx.zel_session_user SET user_id = 3"
+        QTest::newRow("no session user") << qint64(0) << QString() << "Не задан пользователь сессии";
+        QTest::newRow("user without the right") << qint64(3) << QString()
                                                 << "Нет права на сервис корректировки бонусов";
         QTest::newRow("setting missing")
-            << "DELETE FROM krz_for53xx.bq_param WHERE param_name = 'MIN_VALUE_FOR_SEND'"
+            << qint64(1) << "DELETE FROM krz_for53xx.bq_param WHERE param_name = 'MIN_VALUE_FOR_SEND'"
             << "Не задан параметр расчета MIN_VALUE_FOR_SEND";
         QTest::newRow("stored delay out of range")
-            << "UPDATE krz_for53xx.bq_param SET param_value = '45' WHERE param_name = 'CALC_DELAY'"
+            << qint64(1) << "UPDATE krz_for53xx.bq_param SET param_value = '45' WHERE param_name = 'CALC_DELAY'"
             << "Задержка расчета (CALC_DELAY) должна быть целым числом от 0 до 30 дней";
         QTest::newRow("stored month count not a number")
-            << "UPDATE krz_for53xx.bq_param SET param_value = 'три' WHERE param_name = 'CALC_MONTH_COUNT'"
+            << qint64(1) << "UPDATE krz_for53xx.bq_param SET param_value = 'три' WHERE param_name = 'CALC_MONTH_COUNT'"
             << "Количество месяцев расчета (CALC_MONTH_COUNT) должно быть целым числом от 1 до 12";
     }
 
     void calculationRefusals()
     {
+        QFETCH(qint64, user);
         QFETCH(QString, setup);
         QFETCH(QString, message);
         Database db;
         FillCalculationFixture(db);
-        db.H().Exec(setup);
+        db.SetUser(user);
+        if (!setup.isEmpty())
+            db.H().Exec(setup);
         const QString before = db.Read()->DumpCorrections();
 
         const CallResult call = db.H().Bq(QStringLiteral("ADD_BQ_SESSION"));
@@ -270,6 +278,78 @@ private slots:
         QVERIFY(!call.ok);
         QCOMPARE(call.error, QStringLiteral("сбой записи"));
         QCOMPARE(db.Read()->DumpCorrections(), before);
+    }
+
+    // The period is the given number of months that end with the day the
+    // delay before the run date; E, the day after, is its open end, and it
+    // starts on E's day of the month that many months back, or on that
+    // month's last day when the month is shorter. Each case pays the
+    // transactions on its first and last day, and none just outside.
+    void calculationPeriod_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("months");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        auto row = [](const char* name, const char* run, int months, int delay, const char* begin, const char* end) {
+            QTest::newRow(name) << QString::fromLatin1(run) << months << delay
+                                << QDate::fromString(QLatin1String(begin), Qt::ISODate)
+                                << QDate::fromString(QLatin1String(end), Qt::ISODate);
+        };
+        row("30 March", "2027-03-30 15:00:00", 1, 0, "2027-02-28", "2027-03-31");
+        row("29 March", "2027-03-29 09:00:00", 1, 0, "2027-02-28", "2027-03-30");
+        row("31 March", "2027-03-31 15:00:00", 1, 0, "2027-03-01", "2027-04-01");
+        row("28 February", "2027-02-28 10:00:00", 1, 0, "2027-02-01", "2027-03-01");
+        row("28 February, leap year", "2028-02-28 10:00:00", 1, 0, "2028-01-29", "2028-02-29");
+        row("29 February", "2028-02-29 10:00:00", 1, 0, "2028-02-01", "2028-03-01");
+        row("30 March, leap year", "2028-03-30 10:00:00", 1, 0, "2028-02-29", "2028-03-31");
+        row("30 December", "2027-12-30 10:00:00", 1, 0, "2027-11-30", "2027-12-31");
+        row("31 December", "2027-12-31 23:30:00", 1, 0, "2027-12-01", "2028-01-01");
+        row("1 January", "2028-01-01 00:10:00", 1, 0, "2027-12-02", "2028-01-02");
+        row("1 January, two months", "2028-01-01 10:00:00", 2, 0, "2027-11-02", "2028-01-02");
+        row("1 January, one day's delay", "2028-01-01 10:00:00", 1, 1, "2027-12-01", "2028-01-01");
+        row("three months to 30 May", "2027-05-30 10:00:00", 3, 0, "2027-02-28", "2027-05-31");
+        row("six months over the year end", "2028-03-30 10:00:00", 6, 0, "2027-09-30", "2028-03-31");
+        row("twelve months to 28 February", "2028-02-28 10:00:00", 12, 0, "2027-02-28", "2028-02-29");
+        row("delay back over a month end", "2027-04-05 10:00:00", 1, 6, "2027-02-28", "2027-03-31");
+        row("delay to the end of February", "2027-03-02 10:00:00", 1, 2, "2027-02-01", "2027-03-01");
+        row("delay of 30 days", "2027-03-31 10:00:00", 1, 30, "2027-02-02", "2027-03-02");
+    }
+
+    void calculationPeriod()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, months);
+        QFETCH(int, delay);
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        Database db;
+        db.H().Exec(QStringLiteral("INSERT INTO krz_for53xx.bq_acquirer (acquirer_id, name) VALUES (1, 'Допущенный')"));
+        db.H().Exec(QStringLiteral("INSERT INTO krz_for53xx.bq_acquirer_admission (acquirer_id, create_date, "
+                                   "create_user_id) VALUES (1, '2020-01-01', 1)"));
+        db.SetParams(months, delay, 1);
+        db.AddCards(2);
+        auto moment = [](const QDate& day, const char* time) {
+            return day.toString(Qt::ISODate) + QLatin1Char(' ') + QLatin1String(time);
+        };
+        // Card 1: 10 on the first day, 1 on the last, 100 and 1000 just outside.
+        db.AddTransaction(1, moment(begin.addDays(-1), "23:59:59"), 1, 100.0);
+        db.AddTransaction(1, moment(begin, "00:00:00"), 1, 10.0);
+        db.AddTransaction(1, moment(end.addDays(-1), "23:59:59"), 1, 1.0);
+        db.AddTransaction(1, moment(end, "00:00:00"), 1, 1000.0);
+        // Card 2: only outside the period.
+        db.AddTransaction(2, moment(begin.addDays(-1), "12:00:00"), 1, 50.0);
+        db.AddTransaction(2, moment(end, "12:00:00"), 1, 50.0);
+
+        // The work entry point takes the run date the package gives it.
+        db.H().Exec(QStringLiteral("INSERT INTO krz_for53xx.bq_do_add_session (AS_OF, USER_ID) VALUES (?, 1)"), {run});
+
+        auto reader = db.Read();
+        QCOMPARE(reader->Rows(QStringLiteral("SELECT period_begin, period_end, create_date FROM bq_session")),
+                 (QList<QVariantList>{{begin.toString(Qt::ISODate), end.toString(Qt::ISODate), run}}));
+        QCOMPARE(reader->Rows(QStringLiteral("SELECT CARD_NUM, CALC_VALUE, REAL_VALUE FROM v_bq_calc_history")),
+                 (QList<QVariantList>{{Card(1), 11.0, 11.0}}));
     }
 
     // Another connection holding the write lock: the call waits its busy
@@ -300,13 +380,13 @@ private slots:
         Database db;
         FillThreeSessions(db);
         // One correction of session 3 was cancelled on its own before.
-        db.H().Exec(QStringLiteral("UPDATE krz_for53xx.zel_session_user SET user_id = 2"));
+        db.SetUser(2);
         QVERIFY(db.H().Bq(QStringLiteral("CANCEL_BQ_CALC_HISTORY"),
                           {{QStringLiteral("P_CALC_HISTORY_ID"), 4}, {QStringLiteral("P_CARD_NUMBER"), double(Card(1))}})
                     .ok);
         const QString alone = db.Read()->Dump(QStringLiteral("bq_calc_history WHERE calc_history_id = 4"),
                                               QStringLiteral("1"));
-        db.H().Exec(QStringLiteral("UPDATE krz_for53xx.zel_session_user SET user_id = 1"));
+        db.SetUser(1);
         db.H().Exec(QStringLiteral("INSERT INTO krz_for53xx.bq_calc_history (session_id, card_num, real_value, "
                                    "calc_value, calc_date) VALUES (3, ?, 3, 3.5, ?)"),
                     {Card(2), Day(0, "10:00:00")});
@@ -343,29 +423,34 @@ private slots:
     void cancelSessionRefusals_data()
     {
         QTest::addColumn<QVariant>("session");
+        QTest::addColumn<qint64>("user"); // 0: none
         QTest::addColumn<QString>("prepare");
         QTest::addColumn<QString>("message");
-        QTest::newRow("older session") << QVariant(2) << QString()
+        QTest::newRow("older session") << QVariant(2) << qint64(1) << QString()
                                        << "Отменить можно только последнюю неотмененную сессию";
-        QTest::newRow("oldest session") << QVariant(1) << QString()
+        QTest::newRow("oldest session") << QVariant(1) << qint64(1) << QString()
                                         << "Отменить можно только последнюю неотмененную сессию";
-        QTest::newRow("missing session") << QVariant(9) << QString() << "Сессия не найдена";
-        QTest::newRow("no number") << QVariant(QMetaType(QMetaType::Int)) << QString() << "Не задан номер сессии";
+        QTest::newRow("missing session") << QVariant(9) << qint64(1) << QString() << "Сессия не найдена";
+        QTest::newRow("no number") << QVariant(QMetaType(QMetaType::Int)) << qint64(1) << QString()
+                                   << "Не задан номер сессии";
         QTest::newRow("already cancelled")
-            << QVariant(3) << "UPDATE krz_for53xx.bq_session SET cancel_date = '2020-01-01', cancel_user_id = 2 "
-                              "WHERE session_id = 3"
+            << QVariant(3) << qint64(1)
+            << "UPDATE krz_for53xx.bq_session SET cancel_date = '2020-01-01', cancel_user_id = 2 WHERE session_id = 3"
             << "Сессия уже отменена";
-        QTest::newRow("no right") << QVariant(3) << "UPDATE krz_for53xx.zel_session_user SET user_id = 3"
+        QTest::newRow("no right") << QVariant(3) << qint64(3) << QString()
                                   << "Нет права на сервис корректировки бонусов";
+        QTest::newRow("no session user") << QVariant(3) << qint64(0) << QString() << "Не задан пользователь сессии";
     }
 
     void cancelSessionRefusals()
     {
         QFETCH(QVariant, session);
+        QFETCH(qint64, user);
         QFETCH(QString, prepare);
         QFETCH(QString, message);
         Database db;
         FillThreeSessions(db);
+        db.SetUser(user);
         if (!prepare.isEmpty())
             db.H().Exec(prepare);
         const QString before = db.Read()->DumpCorrections();
@@ -409,7 +494,7 @@ private slots:
     {
         Database db;
         FillThreeSessions(db);
-        db.H().Exec(QStringLiteral("UPDATE krz_for53xx.zel_session_user SET user_id = 2"));
+        db.SetUser(2);
         // Card numbers come from the window as floating-point numbers.
         const CallResult call = db.H().Bq(QStringLiteral("CANCEL_BQ_CALC_HISTORY"),
                                           {{QStringLiteral("P_CALC_HISTORY_ID"), 2},
@@ -510,7 +595,7 @@ private slots:
         QVERIFY(set(1).ok);
         QCOMPARE(db.Read()->Dump(QStringLiteral("bq_acquirer_admission"), QStringLiteral("1")), admitted);
 
-        db.H().Exec(QStringLiteral("UPDATE krz_for53xx.zel_session_user SET user_id = 2"));
+        db.SetUser(2);
         QVERIFY(set(0).ok);
         QCOMPARE(allowed(), (QList<QVariantList>{{qlonglong(5), qlonglong(2)}}));
         QVERIFY(db.Read()->Value(QStringLiteral("SELECT cancel_date FROM bq_acquirer_admission")).toString()
@@ -645,9 +730,85 @@ private slots:
     {
         Database db;
         QVERIFY_THROWS_EXCEPTION(zel::database::DatabaseError, zel::database::SetSessionUser(db.H().Db(), 42));
-        QCOMPARE(db.Read()->Value(QStringLiteral("SELECT user_id FROM zel_session_user")).toInt(), 1);
-        zel::database::SetSessionUser(db.Folder(), 2);
-        QCOMPARE(db.Read()->Value(QStringLiteral("SELECT user_id FROM zel_session_user")).toInt(), 2);
+        QCOMPARE(zel::database::SessionUser(db.H().Db()).value_or(0), qint64(1));
+        db.SetUser(2);
+        QCOMPARE(zel::database::SessionUser(db.H().Db()).value_or(0), qint64(2));
+        db.SetUser(0);
+        QVERIFY(!zel::database::SessionUser(db.H().Db()));
+    }
+
+    void findUser_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("user"); // 0: none
+        QTest::newRow("login") << "petrov" << qint64(2);
+        QTest::newRow("login in another case") << "IvAnOv" << qint64(1);
+        QTest::newRow("login with spaces") << "  guest " << qint64(3);
+        QTest::newRow("full name") << "Петров П.П." << qint64(2);
+        QTest::newRow("full name in another case") << "петров п.п." << qint64(0);
+        QTest::newRow("unknown") << "sidorov" << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("quote") << "' OR 1=1 --" << qint64(0);
+    }
+
+    void findUser()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, user);
+        Database db;
+        const std::optional<zel::database::User> found = zel::database::FindUser(db.H().Db(), name);
+        QCOMPARE(found ? found->id : 0, user);
+    }
+
+    // Three connections on one file, each with its own user: each stamps
+    // its own name and is checked against its own right, whatever the
+    // others set after it.
+    void eachConnectionWorksAsItsOwnUser()
+    {
+        Database db;
+        FillCalculationFixture(db);
+        Host petrov(db.Folder());
+        Host guest(db.Folder());
+        zel::database::SetSessionUser(petrov.Db(), 2);
+        zel::database::SetSessionUser(guest.Db(), 3);
+
+        auto canService = [](Host& host) {
+            return host.Bq(QStringLiteral("GET_CAN_SERVICE")).out.value(QStringLiteral("RESULT")).toInt();
+        };
+        QCOMPARE(canService(db.H()), 1);
+        QCOMPARE(canService(petrov), 1);
+        QCOMPARE(canService(guest), 0);
+
+        const QString before = db.Read()->DumpCorrections();
+        const CallResult refused = guest.Bq(QStringLiteral("ADD_BQ_SESSION"));
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.error, QStringLiteral("Нет права на сервис корректировки бонусов"));
+        QCOMPARE(db.Read()->DumpCorrections(), before);
+
+        const CallResult made = db.H().Bq(QStringLiteral("ADD_BQ_SESSION"));
+        QVERIFY2(made.ok, qPrintable(made.error));
+        const QVariant card1Correction = db.Read()->Value(
+            QStringLiteral("SELECT CALC_HISTORY_ID FROM v_bq_calc_history WHERE SESSION_ID = 2 AND CARD_NUM = ?"),
+            {Card(1)});
+        QVERIFY(petrov.Bq(QStringLiteral("CANCEL_BQ_CALC_HISTORY"),
+                          {{QStringLiteral("P_CALC_HISTORY_ID"), card1Correction},
+                           {QStringLiteral("P_CARD_NUMBER"), double(Card(1))}})
+                    .ok);
+        QVERIFY(petrov.Bq(QStringLiteral("CANCEL_BQ_SESSION"), {{QStringLiteral("P_SESSION_ID"), 2}}).ok);
+        const CallResult again = db.H().Bq(QStringLiteral("ADD_BQ_SESSION"));
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QCOMPARE(zel::database::SessionUser(db.H().Db()).value_or(0), qint64(1));
+        QCOMPARE(zel::database::SessionUser(petrov.Db()).value_or(0), qint64(2));
+
+        auto reader = db.Read();
+        QCOMPARE(reader->Rows(QStringLiteral("SELECT SESSION_ID, CREATE_USER_ID, CREATE_USER_NAME, CANCEL_USER_ID, "
+                                             "CANCEL_USER_NAME FROM v_bq_session WHERE SESSION_ID > 1 "
+                                             "ORDER BY SESSION_ID")),
+                 (QList<QVariantList>{{qlonglong(2), qlonglong(1), Ivanov, qlonglong(2), Petrov},
+                                      {qlonglong(3), qlonglong(1), Ivanov, QVariant(), QVariant()}}));
+        QCOMPARE(reader->Rows(QStringLiteral("SELECT ONCE_CANCEL_USER_ID, F_I_O FROM v_bq_calc_history "
+                                             "WHERE CALC_HISTORY_ID = ?"), {card1Correction}),
+                 (QList<QVariantList>{{qlonglong(2), Petrov}}));
     }
 };
 

@@ -18,7 +18,7 @@ const QString AcquirerList = QStringLiteral(
 QString DumpAll(Reader& reader)
 {
     QString text;
-    for (const char* table : {"bq_user", "zel_session_user", "bq_acquirer", "bq_acquirer_admission", "bq_param",
+    for (const char* table : {"bq_user", "bq_acquirer", "bq_acquirer_admission", "bq_param",
                               "bq_card", "bq_fuel_transaction", "bq_session", "bq_calc_history"})
         text += reader.Dump(QString::fromLatin1(table), QStringLiteral("1"));
     return text;
@@ -102,14 +102,20 @@ private slots:
                                       {QStringLiteral("MIN_VALUE_FOR_SEND"), QStringLiteral("50")}}));
     }
 
-    // The demo is ready for the console: its user may use the service and
-    // a calculation runs on it.
+    // The demo is ready for the console: its administrator may use the
+    // service and a calculation runs on it.
     void smallScaleWorksWithThePackage()
     {
         QTemporaryDir dir;
         zel::database::CreateDatabase(dir.path());
         zel::database::FillDemoData(dir.path(), zel::database::DemoScale::Small);
         Host host(dir.path());
+        // Nobody works on a new connection until the host names its user.
+        QCOMPARE(host.Bq(QStringLiteral("GET_CAN_SERVICE")).out.value(QStringLiteral("RESULT")).toInt(), 0);
+        const std::optional<zel::database::User> admin
+            = zel::database::FindUser(host.Db(), zel::database::DemoAdministratorLogin());
+        QVERIFY(admin && admin->canService);
+        zel::database::SetSessionUser(host.Db(), admin->id);
         QCOMPARE(host.Bq(QStringLiteral("GET_CAN_SERVICE")).out.value(QStringLiteral("RESULT")).toInt(), 1);
         const CallResult calc = host.Bq(QStringLiteral("ADD_BQ_SESSION"));
         QVERIFY2(calc.ok, qPrintable(calc.error));

@@ -123,6 +123,31 @@ private slots:
         QCOMPARE(reader.Value(QStringLiteral("SELECT COUNT(*) FROM bq_user")).toInt(), 0);
     }
 
+    // A file of an earlier layout (where the session user was one row of
+    // the file) would stamp the wrong user: it is named, not used.
+    void earlierLayoutIsNamed()
+    {
+        QTemporaryDir dir;
+        zel::database::CreateDatabase(dir.path());
+        {
+            Host host(dir.path());
+            zel::database::CheckLayout(host.Db());
+        }
+        {
+            Reader schema(dir.path());
+            QSqlQuery query(schema.Db());
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 1")));
+        }
+        Host host(dir.path());
+        try {
+            zel::database::CheckLayout(host.Db());
+            QFAIL("an earlier layout was taken for the current one");
+        } catch (const zel::database::DatabaseError& error) {
+            QVERIFY2(error.Message().contains(QStringLiteral("krz_for53xx")), qPrintable(error.Message()));
+            QVERIFY2(error.Message().contains(QStringLiteral("layout 1")), qPrintable(error.Message()));
+        }
+    }
+
     void openingAFolderWithoutDatabaseFails()
     {
         QTemporaryDir dir;
