@@ -24,9 +24,30 @@ TChkState::TChkState(TOraDataSet* DataSet, const TChkStateUpdateEvent& pUpdEv, T
 TChkState::~TChkState()
 {
     if (FDataSet && FDataSetAlive) {
-        FDataSet->AfterOpen = FOldAfterOpen;
-        FDataSet->AfterScroll = FOldAfterScroll;
-        FDataSet->AfterFetch = FOldAfterFetch;
+        Unhook(FDataSet->AfterOpen, &TChkState::HookedAfterOpen, &TChkState::FOldAfterOpen);
+        Unhook(FDataSet->AfterScroll, &TChkState::HookedAfterScroll, &TChkState::FOldAfterScroll);
+        Unhook(FDataSet->AfterFetch, &TChkState::HookedAfterFetch, &TChkState::FOldAfterFetch);
+    }
+}
+
+void TChkState::Unhook(TDataSetNotifyEvent& Event, THook Hook, TDataSetNotifyEvent TChkState::*Old)
+{
+    // Entries over one data set form a chain: the data set holds the newest
+    // entry's hook, each entry keeps the one before it. Whoever holds this
+    // entry's hook gets what this entry kept, so the chain closes over the
+    // gap whatever order entries go in.
+    const TDataSetNotifyEvent mine = MethodOf(this, Hook);
+    TDataSetNotifyEvent* link = &Event;
+    while (link->Assigned()) {
+        if (link->SameBinding(mine)) {
+            *link = this->*Old;
+            return;
+        }
+        // A handler that is not an entry's ends the chain we can follow.
+        if (!link->SameCode(mine))
+            return;
+        auto* later = static_cast<TChkState*>(const_cast<void*>(link->Data()));
+        link = &(later->*Old);
     }
 }
 
@@ -65,8 +86,9 @@ TChkStateList::TChkStateList(const TGridOfDataSetEvent& pEvent, TComponent*)
 
 TChkStateList::~TChkStateList()
 {
-    qDeleteAll(FItems);
-    FItems.clear();
+    // The newest entry first: each gives back the handler it found on top.
+    while (!FItems.isEmpty())
+        delete FItems.takeLast();
 }
 
 TChkState* TChkStateList::Add(TOraDataSet* DataSet)

@@ -17,7 +17,9 @@ using TChkStateUpdateEvent = TEvent<TChkState*>;
 class TChkState {
 public:
     TChkState(TOraDataSet* DataSet, const TChkStateUpdateEvent& pUpdEv, TChkStateList* List);
-    // Gives the data set its own handlers back.
+    // Takes its hooks out of the data set's handlers, so that the data set
+    // ends with exactly what it had before any entry, whatever order the
+    // entries over it are freed in.
     ~TChkState();
     TChkState(const TChkState&) = delete;
     TChkState& operator=(const TChkState&) = delete;
@@ -30,6 +32,8 @@ private:
     void HookedAfterScroll(TDataSet* DataSet);
     void HookedAfterFetch(TDataSet* DataSet);
     void Changed();
+    using THook = void (TChkState::*)(TDataSet*);
+    void Unhook(TDataSetNotifyEvent& Event, THook Hook, TDataSetNotifyEvent TChkState::*Old);
 
     int FCount = 0;
     TDataSetNotifyEvent FOldAfterOpen;

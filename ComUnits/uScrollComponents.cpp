@@ -33,6 +33,13 @@ public:
             FList->FRoots.removeAt(root);
             FList->FRootCounts.removeAt(root);
         }
+        // The component is still in its owner's list: when the owner is a
+        // root and the component lies within the part already taken in,
+        // that part is one shorter once it has gone, or the next Rescan
+        // would start one past the first component added after it.
+        const qsizetype owner = FList->FRoots.indexOf(component->Owner());
+        if (owner >= 0 && component->ComponentIndex() < FList->FRootCounts.at(owner))
+            --FList->FRootCounts[owner];
     }
 
 private:

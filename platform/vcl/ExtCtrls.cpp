@@ -552,21 +552,26 @@ TRadioGroup::~TRadioGroup()
     delete FItems;
 }
 
+TGroupButton::TGroupButton(TRadioGroup* RadioGroup)
+    : TRadioButton(RadioGroup)
+{
+    SetParent(RadioGroup);
+}
+
 void TRadioGroup::ItemsChanged(QObject*)
 {
     FUpdating = true;
     while (FButtons.size() > FItems->Count())
-        delete FButtons.takeLast();
+        FButtons.takeLast()->Free();
     while (FButtons.size() < FItems->Count()) {
-        auto* button = new QRadioButton(this);
+        auto* button = new TGroupButton(this);
         const int index = static_cast<int>(FButtons.size());
         connect(button, &QRadioButton::toggled, this, [this, index](bool on) { ButtonToggled(index, on); });
         FButtons.append(button);
-        if (isVisible())
-            button->show();
     }
+    // As captions, so that a hook on a button sees its text arrive.
     for (int i = 0; i < FButtons.size(); ++i)
-        FButtons[i]->setText(FItems->Get(i));
+        FButtons[i]->SetCaption(FItems->Get(i));
     if (FItemIndex >= FItems->Count())
         FItemIndex = -1;
     for (int i = 0; i < FButtons.size(); ++i)

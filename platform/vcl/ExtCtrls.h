@@ -225,6 +225,20 @@ public:
     virtual void SetItemIndex(int index) = 0;
 };
 
+class TRadioGroup;
+
+// One item of a radio group: a radio button that the group owns and holds,
+// as on the platform, so that whatever walks owned components or child
+// controls (the language component's pass, painting by check state) meets
+// the items as buttons. Its caption is the item's text; the group keeps the
+// selection.
+class TGroupButton : public TRadioButton {
+    Q_OBJECT
+public:
+    explicit TGroupButton(TRadioGroup* RadioGroup);
+    static constexpr const char* ZelClassName = "TGroupButton";
+};
+
 // One radio button per item, in Columns columns, filled column by column.
 // A change of ItemIndex (by the user or the program) fires OnClick.
 class TRadioGroup : public TQtControl<QGroupBox, TCustomRadioGroup> {
@@ -244,7 +258,7 @@ public:
     void SetItemIndex(int index) override;
     int Columns() const { return FColumns; }
     void SetColumns(int value);
-    QRadioButton* Button(int index) const { return FButtons.value(index); }
+    TGroupButton* Button(int index) const { return FButtons.value(index); }
 
 protected:
     QString TextRaw() const override { return title(); }
@@ -257,7 +271,7 @@ private:
     void ButtonToggled(int index, bool on);
 
     TStringList* FItems;
-    QList<QRadioButton*> FButtons;
+    QList<TGroupButton*> FButtons;
     int FItemIndex = -1;
     int FColumns = 1;
     bool FUpdating = false;

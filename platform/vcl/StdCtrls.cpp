@@ -225,15 +225,17 @@ public:
         QListWidgetItem* item = FList->item(index);
         const bool selected = item->isSelected();
         const bool current = FList->currentRow() == index;
-        const Qt::CheckState check = item->checkState();
+        // Only an item that has a mark carries one (a plain list box's items
+        // have none, and setting even "unchecked" would draw a check box).
+        const QVariant check = item->data(Qt::CheckStateRole);
         const Qt::ItemFlags flags = item->flags();
         TStrings::Put(index, s);
-        // The same item again: selection and check mark stay.
+        // The same item again: enabled state, selection and check mark stay.
         QListWidgetItem* again = FList->item(index);
         const QSignalBlocker blocker(FList);
         again->setFlags(flags);
-        if (flags & Qt::ItemIsUserCheckable)
-            again->setCheckState(check);
+        if (check.isValid())
+            again->setData(Qt::CheckStateRole, check);
         if (current)
             FList->setCurrentRow(index, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
         again->setSelected(selected);
@@ -917,6 +919,9 @@ int TListBoxBase<Mixin>::InsertListItem(int index, const QString& text)
     if (index < 0 || index > this->count())
         index = this->count();
     auto* item = new QListWidgetItem(text);
+    // Qt's default flags make an item user-checkable and draggable; a list
+    // box item can only be selected (the check list box adds its mark).
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     this->insertItem(index, item);
     ItemAdded(item);
     --FQuiet;

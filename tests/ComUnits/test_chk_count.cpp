@@ -137,6 +137,67 @@ private slots:
         QVERIFY(!query->AfterFetch.Assigned());
     }
 
+    // Two grids over one data set give it two entries. However the entries
+    // go, the data set ends with exactly the handlers it had before them, and
+    // opening and scrolling it afterwards reaches none of the freed entries.
+    void twoEntriesOverOneDataSetGiveBackItsOwnHandlers_data()
+    {
+        QTest::addColumn<QString>("freeing");
+        QTest::newRow("the list freed") << "list";
+        QTest::newRow("entries freed in creation order") << "creation";
+        QTest::newRow("entries freed newest first") << "newest";
+    }
+
+    void twoEntriesOverOneDataSetGiveBackItsOwnHandlers()
+    {
+        QFETCH(QString, freeing);
+        TFormProbe form(nullptr);
+        TOraQuery* query = NewQuery(&form);
+        QStringList seen;
+        const auto ownOpen = TDataSetNotifyEvent::FromCallable(&seen, [&](TDataSet*) { seen.append("open"); });
+        const auto ownScroll = TDataSetNotifyEvent::FromCallable(&ownOpen, [&](TDataSet*) { seen.append("scroll"); });
+        query->AfterOpen = ownOpen;
+        query->AfterScroll = ownScroll;
+
+        if (freeing == u"list") {
+            auto* list = new TChkStateList(MethodOf(&form, &TFormProbe::FindGridOfDataSet), &form);
+            list->SetOnChange(MethodOf(&form, &TFormProbe::CheckStateChanged));
+            list->Add(query);
+            list->Add(query);
+            query->Open();
+            QVERIFY(!form.Calls.isEmpty());
+            QCOMPARE(seen.count("open"), 1); // one data set's own handler, called once through both entries
+            query->Close();
+            delete list;
+        } else {
+            TChkStateList list(MethodOf(&form, &TFormProbe::FindGridOfDataSet), &form);
+            const auto changed = MethodOf(&list, &TChkStateList::ItemChanged);
+            auto* first = new TChkState(query, changed, &list);
+            auto* second = new TChkState(query, changed, &list);
+            if (freeing == u"creation") {
+                delete first;
+                query->Open(); // the second entry alone, still whole
+                query->Close();
+                delete second;
+            } else {
+                delete second;
+                delete first;
+            }
+        }
+
+        QVERIFY(query->AfterOpen.SameBinding(ownOpen));
+        QVERIFY(query->AfterScroll.SameBinding(ownScroll));
+        QVERIFY(!query->AfterFetch.Assigned());
+        seen.clear();
+        form.Calls.clear();
+        query->Open();
+        query->Next();
+        query->Last(); // fetches the remaining batches
+        QCOMPARE(seen.count("open"), 1);
+        QVERIFY(seen.count("scroll") >= 2);
+        QVERIFY(form.Calls.isEmpty());
+    }
+
     void assertionsOfTheList()
     {
         TFormProbe form(nullptr);

@@ -167,6 +167,51 @@ private slots:
             QCOMPARE(entry->Components(i)->ComponentCount(), 1); // one watcher each, not two
     }
 
+    // Components of the root destroyed between scans must not hide the ones
+    // added after them from the next rescan. Steps: "+X" adds X to the root,
+    // "-X" frees X, "rescan" rescans.
+    void rescanAfterDestructionsTakesInEveryNewComponent_data()
+    {
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one gone before three new")
+            << QStringList { "A", "B" } << QStringList { "-B", "+N1", "+N2", "+N3", "rescan" }
+            << QStringList { "A", "N1", "N2", "N3" };
+        QTest::newRow("the first gone") << QStringList { "A", "B" } << QStringList { "-A", "+N1", "rescan" }
+                                        << QStringList { "B", "N1" };
+        QTest::newRow("gone between two rescans")
+            << QStringList { "A", "B" } << QStringList { "-A", "rescan", "+N1", "-B", "+N2", "rescan" }
+            << QStringList { "N1", "N2" };
+        QTest::newRow("a new one gone before it was scanned")
+            << QStringList { "A" } << QStringList { "+N1", "-N1", "+N2", "rescan" } << QStringList { "A", "N2" };
+    }
+
+    void rescanAfterDestructionsTakesInEveryNewComponent()
+    {
+        QFETCH(QStringList, start);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        TOtherThing root(nullptr);
+        for (const QString& name : start)
+            Make<TBaseThing>(&root, name);
+        TScrollComponentList list(&root);
+        QStringList log;
+        TRecorder rec(&log);
+        TScrollComponent* entry = list.AddScrollEvent(ClassOf<TBaseThing>(), MethodOf(&rec, &TRecorder::H1));
+        for (const QString& step : steps) {
+            if (step == u"rescan")
+                list.Rescan();
+            else if (step.startsWith(u'+'))
+                Make<TBaseThing>(&root, step.mid(1));
+            else
+                root.FindComponent(step.mid(1))->Free();
+        }
+        QCOMPARE(NamesOf(entry), expected);
+        list.ScrollAll();
+        QCOMPARE(log.size(), expected.size());
+    }
+
     void delScrollEventWithoutEntryChangesNothing()
     {
         TOtherThing root(nullptr);

@@ -102,6 +102,25 @@ public:
     TDateTimePicker* dtPicker;
 };
 
+// A window with the report modes as a radio group.
+class TfmModes : public TComBaseForm {
+    Q_OBJECT
+public:
+    explicit TfmModes(TComponent* AOwner)
+        : TComBaseForm(AOwner)
+    {
+        SetCaption(QStringLiteral("Отчет"));
+        SetClientSize(260, 140);
+        RG_Mode = Make<TRadioGroup>(this, this, QStringLiteral("RG_Mode"));
+        RG_Mode->SetBounds(8, 8, 244, 120);
+        RG_Mode->SetCaption(QStringLiteral(" Отчеты "));
+        RG_Mode->Items()->AddStrings(
+            QStringList{QStringLiteral("Просмотр"), QStringLiteral("Сохранение в файл"), QStringLiteral("Отправка по почте")});
+        RG_Mode->SetItemIndex(1);
+    }
+    TRadioGroup* RG_Mode;
+};
+
 // A window whose phrases go to the translation database; its project file
 // name holds a quote.
 class TfmPhrases : public TComBaseForm {
@@ -225,6 +244,35 @@ private slots:
         QCOMPARE(form->lbSame->Caption(), QStringLiteral("!№"));
         QCOMPARE(form->Translations, 1);
         QVERIFY(form->NoTranslateList() == nullptr);
+    }
+
+    void englishWindowTranslatesItsRadioGroupItems()
+    {
+        QVERIFY(InitComLanguages(LANG_ID_ENGLISH));
+        std::unique_ptr<TfmModes> form(Construct<TfmModes>(nullptr));
+        TRadioGroup* group = form->RG_Mode;
+        int clicks = 0;
+        group->OnClick = TNotifyEvent::FromCallable(nullptr, [&](QObject*) { ++clicks; });
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QString picture = QDir::temp().filePath(QStringLiteral("zel_radio_group_en.png"));
+        QVERIFY(form->grab().save(picture));
+        qInfo("window saved to %s", qPrintable(picture));
+
+        QCOMPARE(form->Caption(), QStringLiteral("Report"));
+        QCOMPARE(group->Caption(), QStringLiteral(" Reports "));
+        QCOMPARE(group->Button(0)->text(), QStringLiteral("Preview"));
+        QCOMPARE(group->Button(1)->text(), QStringLiteral("Saving to a file"));
+        QCOMPARE(group->Button(2)->text(), QStringLiteral("Sending by e-mail"));
+        // The selection is the same, and the translated items still choose.
+        QCOMPARE(group->ItemIndex(), 1);
+        QVERIFY(group->Button(1)->isChecked());
+        QTest::mouseClick(group->Button(2), Qt::LeftButton, {}, QPoint(6, group->Button(2)->height() / 2));
+        QCOMPARE(group->ItemIndex(), 2);
+        QCOMPARE(clicks, 1);
+        // The pass leaves no hook on the buttons.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(group->Button(i)->WindowProc.SameBinding(MethodOf<TControl>(group->Button(i), &TControl::WndProc)));
     }
 
     void keptCaptionStaysRussian()

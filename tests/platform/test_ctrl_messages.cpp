@@ -169,6 +169,97 @@ private slots:
         form->Free();
     }
 
+    // However its items came or were rewritten, a plain list box shows no
+    // check box; a check list box keeps one on every item, with its state.
+    void onlyTheCheckListBoxHasCheckMarks_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("added") << "add";
+        QTest::newRow("inserted") << "insert";
+        QTest::newRow("rewritten") << "put";
+        QTest::newRow("exchanged") << "exchange";
+        QTest::newRow("all rewritten through the text") << "text";
+    }
+
+    void onlyTheCheckListBoxHasCheckMarks()
+    {
+        QFETCH(QString, change);
+        TForm* form = Construct<TForm>(nullptr);
+        auto* list = new TListBox(form);
+        list->SetParent(form);
+        auto* checks = new TCheckListBox(form);
+        checks->SetParent(form);
+        for (TCustomListBox* box : QList<TCustomListBox*> { list, checks }) {
+            box->Items()->AddStrings(QStringList { "Все", "Отмененные", "Неотмененные" });
+            if (change == u"insert")
+                box->Items()->Insert(1, QStringLiteral("Сессии"));
+            else if (change == u"put")
+                box->Items()->Put(2, QStringLiteral("Cancelled"));
+            else if (change == u"exchange")
+                box->Items()->Exchange(0, 2);
+            else if (change == u"text")
+                box->Items()->SetText(QStringLiteral("All\r\nCancelled"));
+        }
+        checks->SetChecked(0, true);
+        if (change == u"put")
+            checks->Items()->Put(0, QStringLiteral("All"));
+
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            QVERIFY2(!(item->flags() & Qt::ItemIsUserCheckable), qPrintable(item->text()));
+            QVERIFY2(!item->data(Qt::CheckStateRole).isValid(), qPrintable(item->text()));
+        }
+        QCOMPARE(checks->count(), list->count());
+        for (int i = 0; i < checks->count(); ++i) {
+            QListWidgetItem* item = checks->item(i);
+            QVERIFY2(item->flags() & Qt::ItemIsUserCheckable, qPrintable(item->text()));
+            QCOMPARE(item->checkState(), i == 0 ? Qt::Checked : Qt::Unchecked);
+        }
+        // The space bar marks nothing in the plain list box.
+        list->SetItemIndex(0);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(!list->item(0)->data(Qt::CheckStateRole).isValid());
+        form->Free();
+    }
+
+    void radioGroupItemsAreButtonsOwnedByTheGroup()
+    {
+        TForm* form = Construct<TForm>(nullptr);
+        auto* group = new TRadioGroup(form);
+        group->SetParent(form);
+        group->SetBounds(8, 8, 200, 100);
+        int clicks = 0;
+        group->OnClick = TNotifyEvent::FromCallable(nullptr, [&](QObject*) { ++clicks; });
+        group->Items()->AddStrings(QStringList { "Просмотр", "Сохранение в файл", "Отправка по почте" });
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+
+        // Found as the group's components and as its child controls.
+        QCOMPARE(group->ComponentCount(), 3);
+        QCOMPARE(group->ControlCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            auto* button = dynamic_cast<TRadioButton*>(group->Components(i));
+            QVERIFY(button);
+            QCOMPARE(static_cast<TComponent*>(group->Button(i)), group->Components(i));
+            QCOMPARE(button->Caption(), group->Items()->Get(i));
+            QVERIFY(button->isVisible());
+        }
+        // The user's click selects the item; the program's choice too.
+        QTest::mouseClick(group->Button(1), Qt::LeftButton, {}, QPoint(6, group->Button(1)->height() / 2));
+        QCOMPARE(group->ItemIndex(), 1);
+        QCOMPARE(clicks, 1);
+        group->SetItemIndex(2);
+        QVERIFY(group->Button(2)->isChecked());
+        QVERIFY(!group->Button(1)->isChecked());
+        QCOMPARE(clicks, 2);
+        // Fewer items: the buttons of the lost ones are freed with them.
+        group->Items()->Delete(2);
+        QCOMPARE(group->ComponentCount(), 2);
+        QCOMPARE(group->ItemIndex(), -1);
+        form->Free();
+    }
+
     void memoLinesAreAViewOfTheText()
     {
         TForm* form = Construct<TForm>(nullptr);

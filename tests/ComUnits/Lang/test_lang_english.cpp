@@ -144,6 +144,52 @@ private slots:
             QVERIFY2(HasOwnWindowProc(sheet), qPrintable(sheet->Name()));
         form->Free();
     }
+
+    // The pass rewrites every item of a list box: the plain one must stay
+    // plain beside a check list box that keeps its marks.
+    void listBoxAndCheckListBoxSideBySide()
+    {
+        QVERIFY(InitComLanguages(LANG_ID_ENGLISH));
+        TForm* form = Construct<TForm>(nullptr);
+        form->SetName(QStringLiteral("fmLists"));
+        form->SetClientSize(300, 120);
+        const QStringList items{QStringLiteral("Все"), QStringLiteral("Отмененные"), QStringLiteral("Неотмененные")};
+        auto* list = Make<TListBox>(form, form, QStringLiteral("lbState"), 8, 8, 136, 100);
+        list->Items()->AddStrings(items);
+        list->SetItemIndex(1);
+        auto* checks = Make<TCheckListBox>(form, form, QStringLiteral("clbState"), 156, 8, 136, 100);
+        checks->Items()->AddStrings(items);
+        checks->SetChecked(0, true);
+        checks->SetChecked(2, true);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+
+        TTranslator translator;
+        {
+            TLang lang;
+            lang.SetNoDuplicateCheck(true);
+            lang.OnTranslate = MethodOf(&translator, &TTranslator::Translate);
+            lang.AddComponents(form, nullptr, lwfOwned);
+            lang.ApplyAll();
+        }
+        QApplication::processEvents();
+        QVERIFY(!SavePicture(form, QStringLiteral("zel_lang_lists.png")).isEmpty());
+
+        const QStringList english{QStringLiteral("All"), QStringLiteral("Cancelled"), QStringLiteral("Not cancelled")};
+        QCOMPARE(list->Items()->ToStringList(), english);
+        QCOMPARE(checks->Items()->ToStringList(), english);
+        QCOMPARE(list->ItemIndex(), 1);
+        for (int i = 0; i < list->count(); ++i) {
+            // Qt draws a check box for every item that carries a check state.
+            QVERIFY2(!list->item(i)->data(Qt::CheckStateRole).isValid(), qPrintable(list->item(i)->text()));
+            QVERIFY(!(list->item(i)->flags() & Qt::ItemIsUserCheckable));
+            QVERIFY(checks->item(i)->flags() & Qt::ItemIsUserCheckable);
+        }
+        QVERIFY(checks->Checked(0));
+        QVERIFY(!checks->Checked(1));
+        QVERIFY(checks->Checked(2));
+        form->Free();
+    }
 };
 
 QTEST_MAIN(TestLangEnglish)
