@@ -190,6 +190,22 @@ QVariantList TOraDataSet::BindValues(const TTranslatedStatement& statement, cons
     return values;
 }
 
+QStringList TOraDataSet::GetFieldNames()
+{
+    if (FieldCount() > 0)
+        return FieldNames();
+    TOraSession& session = WorkSession();
+    const TTranslatedStatement st = Translate(session, StatementSQL());
+    if (st.Kind != TStatementKind::Select)
+        return {};
+    const std::unique_ptr<TSqlCursor> cursor
+        = session.Dialect().OpenCursor(session, st, BindValues(st, FParams, session.Dialect()), Who());
+    QStringList names;
+    for (const TColumnDesc& c : cursor->Columns())
+        names.append(c.Name);
+    return names;
+}
+
 void TOraDataSet::OpenCursor(QList<TColumnDef>& columns)
 {
     TOraSession& session = WorkSession();

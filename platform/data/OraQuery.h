@@ -68,6 +68,12 @@ public:
     // FinalSQL with FilterSQL added: the statement that runs.
     QString StatementSQL() const;
 
+    // The names of the data set's fields. Without fields (closed, and no
+    // persistent ones) the database describes the columns of the statement,
+    // as the platform's field definitions do: no row reaches the data set,
+    // no event fires and the state stays as it is.
+    QStringList GetFieldNames();
+
     QString FilterSQL() const { return FFilterSQL; }
     void SetFilterSQL(const QString& condition);
 

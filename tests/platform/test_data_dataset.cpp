@@ -15,6 +15,7 @@ private slots:
     void init();
     void cleanup();
     void fieldsOfTheQuery();
+    void fieldNamesOfAClosedQuery();
     void displayFormatOfDateTimes();
     void persistentFieldsStayAcrossOpens();
     void navigation();
@@ -37,6 +38,7 @@ public:
     }
     void CountState(QObject*) { ++FStates; }
     void RefuseDelete(TDataSet*) { Abort(); }
+    void CountOpen(TDataSet*) { ++FStates; }
 
 private:
     std::unique_ptr<TOraQuery> NewItemsQuery(bool localUpdate = true);
@@ -98,6 +100,25 @@ void TestDataDataSet::fieldsOfTheQuery()
     q->Close();
     QCOMPARE(q->FieldCount(), 0);
     QCOMPARE(q->ComponentCount(), 0);
+}
+
+// A closed query without fields learns its field names from the database,
+// and stays closed: no event, no rows, no fields made.
+void TestDataDataSet::fieldNamesOfAClosedQuery()
+{
+    auto q = NewItemsQuery();
+    q->AfterOpen = MethodOf(this, &TestDataDataSet::CountOpen);
+    QCOMPARE(q->GetFieldNames(), (QStringList { "RCHECK", "ID", "NAME", "AMOUNT", "CREATED", "CANCEL_DATE", "IS_CANCELED" }));
+    QVERIFY(!q->Active());
+    QCOMPARE(q->FieldCount(), 0);
+    QCOMPARE(FStates, 0);
+    // Persistent fields are the names when there are any.
+    auto p = NewItemsQuery();
+    p->AddField("ID", ftInteger);
+    QCOMPARE(p->GetFieldNames(), QStringList { "ID" });
+    // A statement the database refuses is an error.
+    q->SetSQLText("select * from ZS.NO_SUCH_VIEW");
+    QVERIFY_THROWS_EXCEPTION(EOraError, q->GetFieldNames());
 }
 
 void TestDataDataSet::displayFormatOfDateTimes()
