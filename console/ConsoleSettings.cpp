@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "console/ConsoleTexts.h"
 #include "platform/rtl/IniFiles.h"
 
 TConsoleSettings::TConsoleSettings(const QString& IniFileName)
@@ -28,4 +29,17 @@ QString TConsoleSettings::Language() const
 QString TConsoleSettings::DatabaseFolder() const
 {
     return Value("Database");
+}
+
+QString TConsoleSettings::ReadWarning() const
+{
+    const TIniFile ini(FFileName);
+    QString warning;
+    for (const TIniFileLine& line : ini.UnreadableLines())
+        warning += QLatin1Char('\n') + TrFormat("строка %d: %s", line.Number, line.Text);
+    if (warning.isEmpty())
+        return warning;
+    return TrFormat("Файл настроек %s прочитан не полностью, эти строки и ключи под ними не применены:",
+               QDir::toNativeSeparators(FFileName))
+        + warning;
 }

@@ -18,6 +18,11 @@ public:
     QString Language() const;
     QString DatabaseFolder() const;
 
+    // A warning for the user when the file holds lines that cannot be read
+    // (a section header without "]" hides the keys under it, so the console
+    // would quietly start with other settings); empty when it reads whole.
+    QString ReadWarning() const;
+
 private:
     QString Value(const char* key) const;
 
