@@ -114,17 +114,16 @@ bool Within(quint64 offset, quint64 count, quint64 size, quint64 fileSize)
     return offset <= fileSize && (size == 0 || count <= (fileSize - offset) / size);
 }
 
-// The ELF header of the running executable: what "this machine" means.
+// The ELF header of this library as the loader mapped it (its first page):
+// what "this machine" means.
 const ElfW(Ehdr)& HostHeader()
 {
-    static const ElfW(Ehdr) header = [] {
-        ElfW(Ehdr) h {};
-        QFile self(QStringLiteral("/proc/self/exe"));
-        if (self.open(QIODevice::ReadOnly))
-            self.read(reinterpret_cast<char*>(&h), sizeof h);
-        return h;
+    static const ElfW(Ehdr)* const header = [] {
+        Dl_info info {};
+        dladdr(reinterpret_cast<const void*>(&HostHeader), &info);
+        return static_cast<const ElfW(Ehdr)*>(info.dli_fbase);
     }();
-    return header;
+    return *header;
 }
 
 // Why the file at Path is not a complete shared library of this machine;
