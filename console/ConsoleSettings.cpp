@@ -3,6 +3,7 @@
 #include <QDir>
 #include <exception>
 
+#include "console/ConsoleTexts.h"
 #include "platform/rtl/IniFiles.h"
 
 TConsoleSettings::TConsoleSettings(const QString& IniFileName)
@@ -45,4 +46,17 @@ bool TConsoleSettings::SetUserName(const QString& Name) const
     } catch (const std::exception&) {
         return false;
     }
+}
+
+QString TConsoleSettings::ReadWarning() const
+{
+    const TIniFile ini(FFileName);
+    QString warning;
+    for (const TIniFileLine& line : ini.UnreadableLines())
+        warning += QLatin1Char('\n') + TrFormat("строка %d: %s", line.Number, line.Text);
+    if (warning.isEmpty())
+        return warning;
+    return TrFormat("Файл настроек %s прочитан не полностью, эти строки и ключи под ними не применены:",
+               QDir::toNativeSeparators(FFileName))
+        + warning;
 }

@@ -22,6 +22,11 @@ public:
     // Remembers the user; false when the file cannot be written.
     bool SetUserName(const QString& Name) const;
 
+    // A warning for the user when the file holds lines that cannot be read
+    // (a section header without "]" hides the keys under it, so the console
+    // would quietly start with other settings); empty when it reads whole.
+    QString ReadWarning() const;
+
 private:
     QString Value(const char* key) const;
 

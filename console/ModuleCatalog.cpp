@@ -64,12 +64,22 @@ QStringList TModuleCatalog::Load()
     const QDir folder(FFolder);
     const QStringList files = folder.entryList({ QStringLiteral("*.dll") }, QDir::Files,
         QDir::Name | QDir::IgnoreCase);
+    QStringList otherLibraries;
     for (const QString& file : files)
-        LoadFile(folder.absoluteFilePath(file), errors);
+        LoadFile(folder.absoluteFilePath(file), errors, otherLibraries);
+    // An empty list must not look like a folder the console never read: when
+    // no fault above explains it, say what the folder holds.
+    if (FServices.isEmpty() && errors.isEmpty()) {
+        const QString where = QDir::toNativeSeparators(QDir(FFolder).absolutePath());
+        if (files.isEmpty())
+            errors << TrFormat("В папке %s нет модулей (*.dll)", where);
+        else
+            errors << TrFormat("В папке %s нет модулей сервисов", where) << otherLibraries;
+    }
     return errors;
 }
 
-void TModuleCatalog::LoadFile(const QString& FileName, QStringList& Errors)
+void TModuleCatalog::LoadFile(const QString& FileName, QStringList& Errors, QStringList& OtherLibraries)
 {
     const HMODULE handle = LoadLibrary(FileName);
     if (!handle) {
@@ -89,8 +99,18 @@ void TModuleCatalog::LoadFile(const QString& FileName, QStringList& Errors)
     module.GetServiceAttribute = reinterpret_cast<TGetServiceAttribute>(GetProcAddress(handle, szGetServiceAttribute));
     module.GetAccessList = reinterpret_cast<TGetAccessList>(GetProcAddress(handle, szGetAccessList));
     module.InitServiceForm = reinterpret_cast<TInitServiceForm>(GetProcAddress(handle, szInitServiceForm));
-    if (!module.GetServiceList || !module.GetServiceAttribute || !module.GetAccessList || !module.InitServiceForm) {
-        FreeLibrary(handle); // not a service module
+    QStringList missing;
+    const std::pair<bool, const char*> exports[] = { { module.GetServiceList != nullptr, szGetServiceList },
+        { module.GetServiceAttribute != nullptr, szGetServiceAttribute },
+        { module.GetAccessList != nullptr, szGetAccessList }, { module.InitServiceForm != nullptr, szInitServiceForm } };
+    for (const auto& [found, name] : exports)
+        if (!found)
+            missing << QString::fromLatin1(name);
+    if (!missing.isEmpty()) {
+        // Not a service module (the resource library, tools): named to the
+        // user only when the folder offers no service at all.
+        FreeLibrary(handle);
+        OtherLibraries << ModuleError(FileName, TrFormat("не модуль сервисов: нет функций %s", missing.join(QStringLiteral(", "))));
         return;
     }
     FModules.append(module);

@@ -5,7 +5,11 @@
 // GetServiceList, GetServiceAttribute, GetAccessList and InitServiceForm.
 // Load() tries every "*.dll" file of the folder, keeps the modules that have
 // all four exports and frees the other libraries at once. Each service of a
-// kept module is read with its attributes and its access list.
+// kept module is read with its attributes and its access list. A file that
+// does not load (not a library, a cut copy) is reported; a library without
+// the four exports (the resource library) only when the folder offers no
+// service and nothing else explains it, so that the user learns why the list
+// is empty.
 //
 // A module is foreign code: an exception out of one of its exports or a null
 // where a table was expected is caught here and turned into an error text
@@ -81,7 +85,7 @@ public:
     static constexpr int MaxRights = 256;
 
 private:
-    void LoadFile(const QString& FileName, QStringList& Errors);
+    void LoadFile(const QString& FileName, QStringList& Errors, QStringList& OtherLibraries);
     void ReadServices(int ModuleIndex, QStringList& Errors);
 
     QString FFolder;

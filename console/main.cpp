@@ -81,6 +81,10 @@ int main(int argc, char* argv[])
         Print(stdout, options.HelpText);
         return 0;
     }
+    // Settings the console cannot read are told, never passed over quietly.
+    const QString settingsWarning = settings.ReadWarning();
+    if (!settingsWarning.isEmpty() && (options.List || !options.WalkFolder.isEmpty()))
+        Print(stderr, settingsWarning + QLatin1Char('\n'));
     if (options.List)
         return ListServices(hostFolder);
 
@@ -110,6 +114,8 @@ int main(int argc, char* argv[])
         // Connect, log in and load once the window is on screen, so that
         // faults are shown over it. Nobody logged in: the console ends.
         QTimer::singleShot(0, form->AsWidget(), [=] {
+            if (!settingsWarning.isEmpty())
+                MessageBox(form->Handle(), settingsWarning, Tr("Предупреждение"), MB_OK | MB_ICONWARNING);
             if (form->ConnectDatabase(databaseFolder, createDatabaseFolder) && !form->LogIn(options.UserName)) {
                 form->Close();
                 return;

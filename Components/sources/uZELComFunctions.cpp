@@ -180,7 +180,7 @@ void InitLocaleFormats(const QLocale& locale)
         SetLocaleFormats(QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"), separator);
         return;
     }
-    SetLocaleFormats(locale.dateFormat(QLocale::ShortFormat),
+    SetLocaleFormats(LocaleShortDateFormat(locale),
                      WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)), separator);
 }
 

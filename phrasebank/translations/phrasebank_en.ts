@@ -16,6 +16,7 @@
     <!-- Captions of message boxes and general words -->
     <message><source>Подтверждение</source><translation>Confirmation</translation></message>
     <message><source>Ошибка</source><translation>Error</translation></message>
+    <message><source>Предупреждение</source><translation>Warning</translation></message>
     <message><source>Уведомление</source><translation>Notification</translation></message>
     <message><source>Отчеты</source><translation>Reports</translation></message>
     <message><source>Отчет</source><translation>Report</translation></message>
@@ -159,6 +160,9 @@
     <message><source>функция %s не вернула название сервиса %s</source><translation>the function %s returned no name for the service %s</translation></message>
     <message><source>функция %s не вернула список прав доступа сервиса %s</source><translation>the function %s returned no list of access rights for the service %s</translation></message>
     <message><source>список прав доступа сервиса %s не завершен</source><translation>the list of access rights of the service %s has no end</translation></message>
+    <message><source>В папке %s нет модулей (*.dll)</source><translation>The folder %s holds no modules (*.dll)</translation></message>
+    <message><source>В папке %s нет модулей сервисов</source><translation>The folder %s holds no service modules</translation></message>
+    <message><source>не модуль сервисов: нет функций %s</source><translation>not a service module: the functions %s are missing</translation></message>
     <message><source>Папка базы данных.</source><translation>The database folder.</translation></message>
     <message><source>Язык интерфейса: ru или en.</source><translation>The user interface language: ru or en.</translation></message>
     <message><source>Вывести сервисы модулей и их права доступа и выйти.</source><translation>Print the services of the modules with their access rights and exit.</translation></message>
@@ -172,6 +176,8 @@
     <message><source>Параметры --list и --walk несовместимы</source><translation>The options --list and --walk cannot be used together</translation></message>
     <message><source>Справка: %s --help</source><translation>Help: %s --help</translation></message>
     <message><source>Неизвестный язык &quot;%s&quot; в файле %s: выбран русский</source><translation>Unknown language &quot;%s&quot; in the file %s: Russian is used</translation></message>
+    <message><source>Файл настроек %s прочитан не полностью, эти строки и ключи под ними не применены:</source><translation>The settings file %s could not be read in full; these lines and the keys under them are not applied:</translation></message>
+    <message><source>строка %d: %s</source><translation>line %d: %s</translation></message>
     <message><source>Папка %s недоступна для записи</source><translation>The folder %s cannot be written</translation></message>
     <!-- The console's user: the login dialog, the command line, the database label -->
     <message><source>Пользователь: имя входа или полное имя из таблицы пользователей.</source><translation>The user: a login or full name of the users table.</translation></message>

@@ -115,6 +115,11 @@ private:
         if (i >= n)
             invalidFormat(FFmt);
         const char16_t type = FFmt.at(i++).toUpper().unicode();
+        // The text a width or a precision asks for is built in memory; a
+        // number from a bad template or argument must not ask for gigabytes.
+        // A text's precision only cuts the text, so any value will do there.
+        if (width > MaxFormatWidth || (type != u'S' && precision > MaxFormatWidth))
+            invalidFormat(FFmt);
         const TVarRec& arg = NextArg();
         QString text = Convert(type, arg, precision);
         if (width > text.size()) {

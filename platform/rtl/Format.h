@@ -30,6 +30,9 @@
 // EConvertError "Format '<template>' invalid or incompatible with argument";
 // a specifier without an argument left raises EConvertError
 // "No argument for format '<template>'" (Delphi's two texts).
+// A width, or a precision of any type but "s", above MaxFormatWidth (from the
+// template or from a "*" argument) is refused with the first text: it would
+// only build a huge run of blanks or zeros.
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -44,6 +47,9 @@
 #include "platform/rtl/Exceptions.h"
 
 struct TFormatSettings;
+
+// The largest width or precision Format accepts.
+constexpr int MaxFormatWidth = 4096;
 
 // One argument of Format, as Delphi's TVarRec of an "array of const".
 class TVarRec {

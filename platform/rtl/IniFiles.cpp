@@ -1,6 +1,8 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <QFile>
+#include <QHash>
+#include <QUuid>
 
 #include <string>
 
@@ -44,6 +46,39 @@ QByteArray key(const QString& s)
     return stripBlanks(s).toUtf8();
 }
 
+QString withoutCr(const QString& line)
+{
+    return line.endsWith(u'\r') ? line.chopped(1) : line;
+}
+
+enum class TLineKind { Blank, Comment, Header, BadHeader, Key, Stray };
+
+// What a line is to the profile API. SimpleIni reads a header without "]"
+// across the line break (the name swallows the next line), drops a line
+// without "=" and moves the keys under a blank name ("[]") to the top of the
+// file: the last three kinds are kept away from it.
+TLineKind classify(const QString& line)
+{
+    const QString text = stripBlanks(line);
+    if (text.isEmpty())
+        return TLineKind::Blank;
+    const QChar first = text.at(0);
+    if (first == u';' || first == u'#')
+        return TLineKind::Comment;
+    if (first == u'[') {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0 || stripBlanks(text.mid(1, close - 1)).isEmpty())
+            return TLineKind::BadHeader;
+        return TLineKind::Header;
+    }
+    return text.indexOf(u'=') > 0 ? TLineKind::Key : TLineKind::Stray;
+}
+
+bool isHeader(TLineKind kind)
+{
+    return kind == TLineKind::Header || kind == TLineKind::BadHeader;
+}
+
 } // namespace
 
 // CSimpleIniA is SimpleIni's case-insensitive flavour (its comparison folds
@@ -56,10 +91,69 @@ struct TIniFile::Impl {
     QByteArray raw; // the file's bytes as last read or written
     bool utf8 = false;
     CSimpleIniA ini{false, false, false};
+    // Lines SimpleIni must not see stand in it as a placeholder: an empty
+    // section for a header block, a key without value for a stray line, named
+    // after a tag no file holds. Save puts the lines back in their place.
+    const QString shelfTag = QStringLiteral("zel-unread ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QHash<QString, QString> shelved; // placeholder line -> the lines it stands for
+    QList<TIniFileLine> unreadable;
 
     explicit Impl(const QString& name)
         : fileName(name)
     {
+    }
+
+    bool IsShelf(const char* name) const
+    {
+        return QString::fromUtf8(name).startsWith(shelfTag, Qt::CaseInsensitive);
+    }
+
+    // The text with every line it cannot read replaced by a placeholder.
+    QString Shelve(const QString& text)
+    {
+        shelved.clear();
+        unreadable.clear();
+        const QStringList lines = text.split(u'\n');
+        QStringList out;
+        for (qsizetype i = 0; i < lines.size();) {
+            const QString line = withoutCr(lines.at(i));
+            const TLineKind kind = classify(line);
+            if (kind != TLineKind::BadHeader && kind != TLineKind::Stray) {
+                out << lines.at(i++);
+                continue;
+            }
+            unreadable.append({int(i + 1), line});
+            qsizetype end = i + 1;
+            if (kind == TLineKind::BadHeader) {
+                // Its keys belong to no section we know: they go with it.
+                while (end < lines.size() && !isHeader(classify(withoutCr(lines.at(end)))))
+                    ++end;
+                while (end > i + 1 && classify(withoutCr(lines.at(end - 1))) == TLineKind::Blank)
+                    --end;
+            }
+            QStringList block;
+            for (qsizetype k = i; k < end; ++k)
+                block << withoutCr(lines.at(k));
+            const QString name = shelfTag + u' ' + QString::number(shelved.size() + 1);
+            const QString placeholder = kind == TLineKind::BadHeader ? u'[' + name + u']' : name + u'=';
+            shelved.insert(placeholder, block.join(u'\n'));
+            out << placeholder;
+            i = end;
+        }
+        return out.join(u'\n');
+    }
+
+    QString Unshelve(const QString& text) const
+    {
+        if (shelved.isEmpty())
+            return text;
+        QStringList lines = text.split(u'\n');
+        for (QString& line : lines) {
+            const auto found = shelved.constFind(line);
+            if (found != shelved.constEnd())
+                line = *found;
+        }
+        return lines.join(u'\n');
     }
 
     // Reads the file as it is now. A missing or unreadable file reads as an
@@ -84,7 +178,7 @@ struct TIniFile::Impl {
         loaded = true;
         utf8 = bytes.startsWith(kUtf8Bom);
         const QString text = utf8 ? QString::fromUtf8(bytes.mid(kUtf8Bom.size())) : FromCp1251(bytes);
-        const QByteArray data = text.toUtf8();
+        const QByteArray data = Shelve(text).toUtf8();
         ini.Reset();
         ini.SetQuotes(true); // a value in double quotes loses them
         ini.SetSpaces(false); // "key=value", as the profile API writes
@@ -108,6 +202,7 @@ struct TIniFile::Impl {
         // SimpleIni puts two blank lines before each section; one will do.
         while (text.contains(QStringLiteral("\n\n\n")))
             text.replace(QStringLiteral("\n\n\n"), QStringLiteral("\n\n"));
+        text = Unshelve(text);
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         const QByteArray bytes = utf8 ? kUtf8Bom + text.toUtf8() : ToCp1251(text);
         QFile file(fileName);
@@ -135,7 +230,8 @@ struct TIniFile::Impl {
         names.sort(CSimpleIniA::Entry::LoadOrder());
         QStringList result;
         for (const auto& entry : names)
-            result << QString::fromUtf8(entry.pItem);
+            if (!IsShelf(entry.pItem))
+                result << QString::fromUtf8(entry.pItem);
         return result;
     }
 };
@@ -239,7 +335,7 @@ QStringList TIniFile::ReadSections() const
     QStringList result;
     for (const auto& entry : names) {
         // Keys above the first section header belong to no section.
-        if (*entry.pItem)
+        if (*entry.pItem && !d->IsShelf(entry.pItem))
             result << QString::fromUtf8(entry.pItem);
     }
     return result;
@@ -261,6 +357,12 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const
 void TIniFile::ReadSectionValues(const QString& section, QStringList& strings) const
 {
     strings = ReadSectionValues(section);
+}
+
+QList<TIniFileLine> TIniFile::UnreadableLines() const
+{
+    d->Refresh();
+    return d->unreadable;
 }
 
 void TIniFile::UpdateFile()

@@ -18,13 +18,27 @@
 //   is read as UTF-8 and stays UTF-8 (with the mark) when written.
 // - A write that cannot reach the disk raises EIniFileException
 //   "Unable to write to <file>".
+// - A line the object does not understand is kept as it stands and never
+//   rewritten: a section header without its closing "]" (or with a blank
+//   name) together with the lines under it up to the next good header, and a
+//   line that is neither a key with "=", a comment nor blank. Their keys are
+//   not read (to which section they belong is a guess); UnreadableLines names
+//   them, so that the caller can tell the user.
 // Not thread-safe.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 #include "platform/rtl/Exceptions.h"
+
+// A line of an INI file that could not be read: its number (from 1) and its
+// text without the line end.
+struct TIniFileLine {
+    int Number = 0;
+    QString Text;
+};
 
 class TIniFile {
 public:
@@ -66,6 +80,10 @@ public:
     // "key=value" for every key of a section.
     QStringList ReadSectionValues(const QString& section) const;
     void ReadSectionValues(const QString& section, QStringList& strings) const;
+
+    // The lines of the file as it is now that cannot be read (see above), in
+    // file order; for a header without "]" only the header line.
+    QList<TIniFileLine> UnreadableLines() const;
 
     // Every write is on disk already; kept for the callers that flush.
     void UpdateFile();

@@ -134,6 +134,33 @@ QChar firstSeparator(const QString& format, QChar fallback)
 
 } // namespace
 
+QString LocaleShortDateFormat(const QLocale& locale)
+{
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("dd.MM.yyyy");
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            quoted = !quoted; // "''" toggles twice: a quote character
+            out += c;
+            ++i;
+            continue;
+        }
+        if (quoted || c != u'y') {
+            out += c;
+            ++i;
+            continue;
+        }
+        while (i < format.size() && format.at(i) == u'y')
+            ++i;
+        out += QStringLiteral("yyyy");
+    }
+    return out;
+}
+
 TFormatSettings GetLocaleFormatSettings(const QLocale& locale)
 {
     TFormatSettings s;
@@ -145,7 +172,7 @@ TFormatSettings GetLocaleFormatSettings(const QLocale& locale)
         s.ShortTimeFormat = QStringLiteral("hh:nn");
         s.LongTimeFormat = QStringLiteral("hh:nn:ss");
     } else {
-        s.ShortDateFormat = qtFormatToDelphi(locale.dateFormat(QLocale::ShortFormat));
+        s.ShortDateFormat = qtFormatToDelphi(LocaleShortDateFormat(locale));
         s.LongDateFormat = qtFormatToDelphi(locale.dateFormat(QLocale::LongFormat));
         s.ShortTimeFormat = qtFormatToDelphi(locale.timeFormat(QLocale::ShortFormat));
         s.LongTimeFormat = qtFormatToDelphi(locale.timeFormat(QLocale::LongFormat));

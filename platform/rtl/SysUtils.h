@@ -37,8 +37,16 @@ struct TFormatSettings {
     QString LongDayNames[7];
 };
 
+// The locale's short date format in Qt's letters, as the platform's locale
+// data give it: the locale's order, separators and literals with a four-digit
+// year ("M/d/yy" becomes "M/d/yyyy", "dd.MM.yy" "dd.MM.yyyy"); the system
+// relies on four-digit years everywhere. The C/POSIX locale (no locale
+// configured) has no short date of its own and gets "dd.MM.yyyy".
+QString LocaleShortDateFormat(const QLocale& locale);
+
 // The settings of the system locale (QLocale::system()), converted to
-// Delphi's format letters. The C/POSIX locale (no locale configured) gets the
+// Delphi's format letters; the short date is LocaleShortDateFormat's.
+// The C/POSIX locale (no locale configured) gets the
 // date and time formats "dd.mm.yyyy", "hh:nn", "hh:nn:ss" with '.' and ':',
 // and keeps its '.' decimal and ',' thousand separators.
 TFormatSettings GetLocaleFormatSettings();

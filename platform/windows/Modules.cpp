@@ -6,7 +6,9 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <cstring>
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 
 // A module handle is the dlopen handle of the shared object as a number. With
@@ -105,8 +107,91 @@ QStringList SearchFolders()
     return folders;
 }
 
+// The first Count records of Size bytes at Offset lie within a file of
+// FileSize bytes (without overflow).
+bool Within(quint64 offset, quint64 count, quint64 size, quint64 fileSize)
+{
+    return offset <= fileSize && (size == 0 || count <= (fileSize - offset) / size);
+}
+
+// The ELF header of this library as the loader mapped it (its first page):
+// what "this machine" means.
+const ElfW(Ehdr)& HostHeader()
+{
+    static const ElfW(Ehdr)* const header = [] {
+        Dl_info info {};
+        dladdr(reinterpret_cast<const void*>(&HostHeader), &info);
+        return static_cast<const ElfW(Ehdr)*>(info.dli_fbase);
+    }();
+    return *header;
+}
+
+// Why the file at Path is not a complete shared library of this machine;
+// empty when it is one. The loader maps a library's segments without looking
+// at the file's size, and touching a page beyond the end of a cut file (a
+// half-copied module) kills the process with SIGBUS, so this is checked
+// before the loader sees the file: the header, the class, byte order, type
+// and machine, the program and section header tables, and every loadable
+// segment within the file.
+QString LibraryImageFault(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const quint64 fileSize = quint64(file.size());
+    ElfW(Ehdr) header {};
+    if (file.read(reinterpret_cast<char*>(&header), sizeof header) != qint64(sizeof header)
+        || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return QStringLiteral("not a shared library (no ELF header)");
+    const ElfW(Ehdr)& host = HostHeader();
+    if (header.e_ident[EI_CLASS] != host.e_ident[EI_CLASS] || header.e_ident[EI_DATA] != host.e_ident[EI_DATA]
+        || header.e_machine != host.e_machine)
+        return QStringLiteral("a library of another machine (class %1, byte order %2, machine %3)")
+            .arg(header.e_ident[EI_CLASS]).arg(header.e_ident[EI_DATA]).arg(header.e_machine);
+    if (header.e_type != ET_DYN)
+        return QStringLiteral("not a shared library (ELF type %1)").arg(header.e_type);
+    if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0
+        || !Within(header.e_phoff, header.e_phnum, sizeof(ElfW(Phdr)), fileSize))
+        return QStringLiteral("the file is cut short (%1 bytes): its program headers are missing").arg(fileSize);
+    if (header.e_shoff != 0) {
+        quint64 sections = header.e_shnum;
+        if (header.e_shentsize != sizeof(ElfW(Shdr)) || !Within(header.e_shoff, 1, sizeof(ElfW(Shdr)), fileSize))
+            return QStringLiteral("the file is cut short (%1 bytes): its section headers are missing").arg(fileSize);
+        if (sections == 0) { // more sections than the header can count: the first one holds the number
+            ElfW(Shdr) first {};
+            file.seek(qint64(header.e_shoff));
+            file.read(reinterpret_cast<char*>(&first), sizeof first);
+            sections = first.sh_size;
+        }
+        if (!Within(header.e_shoff, sections, sizeof(ElfW(Shdr)), fileSize))
+            return QStringLiteral("the file is cut short (%1 bytes): its section headers are missing").arg(fileSize);
+    }
+    QByteArray table(qsizetype(header.e_phnum) * qsizetype(sizeof(ElfW(Phdr))), Qt::Uninitialized);
+    if (!file.seek(qint64(header.e_phoff)) || file.read(table.data(), table.size()) != table.size())
+        return QStringLiteral("the program headers cannot be read");
+    int loadable = 0;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment;
+        std::memcpy(&segment, table.constData() + qsizetype(i) * qsizetype(sizeof segment), sizeof segment);
+        if (segment.p_type != PT_LOAD)
+            continue;
+        ++loadable;
+        if (segment.p_filesz > segment.p_memsz || !Within(segment.p_offset, 1, segment.p_filesz, fileSize))
+            return QStringLiteral("the file is cut short (%1 bytes): a loadable segment runs to byte %2")
+                .arg(fileSize)
+                .arg(segment.p_offset + segment.p_filesz);
+    }
+    if (loadable == 0)
+        return QStringLiteral("not a shared library (nothing to load)");
+    return QString();
+}
+
 HMODULE Open(const QString& path, const QString& requested)
 {
+    if (const QString fault = LibraryImageFault(path); !fault.isEmpty()) {
+        SetLastError(ERROR_BAD_EXE_FORMAT, QStringLiteral("%1 cannot be loaded: %2").arg(requested, fault));
+        return 0;
+    }
     dlerror();
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

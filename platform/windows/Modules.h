@@ -38,7 +38,11 @@ constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
 // name that differs only in letter case. When none of them holds it, the
 // system's own library search is tried last (system libraries). Loading a
 // module that is already loaded returns the same handle and counts one more
-// reference.
+// reference. A file found this way is first checked to be a complete shared
+// library of this machine (header, class, machine, header tables and every
+// loadable segment within the file): a cut or foreign file is refused with
+// ERROR_BAD_EXE_FORMAT and never reaches the dynamic loader, which would map
+// the missing pages and die on them.
 HMODULE LoadLibrary(const QString& fileName);
 
 // Drops one reference of a module loaded by LoadLibrary; the module is

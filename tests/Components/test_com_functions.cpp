@@ -180,9 +180,11 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
+        // The locale's order and separators with a four-digit year.
         QTest::newRow("ru_RU") << "ru_RU" << "dd.MM.yyyy" << "HH:mm:ss";
-        QTest::newRow("de_DE") << "de_DE" << "dd.MM.yy" << "HH:mm:ss";
-        QTest::newRow("en_US, time zone dropped") << "en_US" << "M/d/yy" << "h:mm:ss AP";
+        QTest::newRow("de_DE") << "de_DE" << "dd.MM.yyyy" << "HH:mm:ss";
+        QTest::newRow("en_US, time zone dropped") << "en_US" << "M/d/yyyy" << "h:mm:ss AP";
+        QTest::newRow("en_GB, four digits already") << "en_GB" << "dd/MM/yyyy" << "HH:mm:ss";
         QTest::newRow("C, home formats") << "C" << "dd.MM.yyyy" << "HH:mm:ss";
     }
     void localeFormats()

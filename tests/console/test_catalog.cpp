@@ -5,9 +5,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QTreeWidget>
+
+#include "console/MainWindow.h"
 #include "console/ModuleCatalog.h"
 #include "fakesvc/FakeSvc.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/windows/Modules.h"
 #include "platform/windows/Resources.h"
 
@@ -125,6 +129,85 @@ private slots:
         // Loading again changes nothing.
         QVERIFY(catalog.Load().isEmpty());
         QCOMPARE(catalog.Services().size(), 3);
+    }
+
+    // A half-copied module is reported as one that does not load; the
+    // process lives on and the good module beside it is listed.
+    void cutCopiesOfBQAreReported()
+    {
+        QFile bq(QDir(qEnvironmentVariable("ZEL_BIN_DIR")).filePath(QStringLiteral("BQ.dll")));
+        QVERIFY2(bq.open(QIODevice::ReadOnly), qPrintable(bq.fileName()));
+        const QByteArray bytes = bq.readAll();
+        QVERIFY(bytes.size() > 128 * 1024);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QList<QPair<QString, qsizetype>> cuts { { QStringLiteral("BQ-4k.dll"), 4 * 1024 },
+            { QStringLiteral("BQ-64k.dll"), 64 * 1024 }, { QStringLiteral("BQ-half.dll"), bytes.size() / 2 } };
+        for (const auto& [name, size] : cuts) {
+            QFile cut(dir.filePath(name));
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            QCOMPARE(cut.write(bytes.left(size)), size);
+        }
+        QVERIFY(QFile::copy(ModPath("FakeSvc.dll"), dir.filePath(QStringLiteral("FakeSvc.dll"))));
+
+        TModuleCatalog catalog(dir.path());
+        const QStringList errors = catalog.Load();
+        QCOMPARE(errors.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(errors.at(i).startsWith(QStringLiteral("Модуль %1: не загружается: ").arg(cuts.at(i).first)),
+                qPrintable(errors.at(i)));
+        QCOMPARE(catalog.Modules().size(), 1);
+        QCOMPARE(catalog.Services().size(), 3);
+    }
+
+    // A folder that offers no service says why instead of showing an empty list.
+    void folderWithoutServicesIsExplained_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "NotSvc.dll" copied, any other name a text file
+        QTest::addColumn<QStringList>("errors"); // "%1" the folder
+        QTest::newRow("no module at all") << QStringList { QStringLiteral("Readme.txt") }
+                                          << QStringList { QStringLiteral("В папке %1 нет модулей (*.dll)") };
+        QTest::newRow("only other libraries") << QStringList { QStringLiteral("NotSvc.dll") }
+            << QStringList { QStringLiteral("В папке %1 нет модулей сервисов"),
+                   QStringLiteral("Модуль NotSvc.dll: не модуль сервисов: нет функций GetServiceAttribute, GetAccessList, InitServiceForm") };
+        QTest::newRow("a module that does not load says enough")
+            << QStringList { QStringLiteral("Broken.dll"), QStringLiteral("NotSvc.dll") }
+            << QStringList { QStringLiteral("Модуль Broken.dll: не загружается: Broken.dll cannot be loaded: not a shared library (no ELF header)") };
+    }
+
+    void folderWithoutServicesIsExplained()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, errors);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const QString& file : files) {
+            if (file == QLatin1String("NotSvc.dll")) {
+                QVERIFY(QFile::copy(ModPath("NotSvc.dll"), dir.filePath(file)));
+                continue;
+            }
+            QFile text(dir.filePath(file));
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("not a library");
+        }
+        const QString folder = QDir::toNativeSeparators(dir.path());
+        for (QString& error : errors)
+            error = error.arg(folder);
+        errors.replaceInStrings(QStringLiteral("Broken.dll cannot"), dir.filePath(QStringLiteral("Broken.dll")) + QStringLiteral(" cannot"));
+
+        TModuleCatalog catalog(dir.path());
+        QCOMPARE(catalog.Load(), errors);
+        QVERIFY(catalog.Services().isEmpty());
+
+        // The console's window shows the same in a box and in its status line.
+        TModalAnswering::ClearRecorded();
+        auto* form = Construct<TConsoleMainForm>(dir.path(), dir.filePath(QStringLiteral("ZelConsole.ini")));
+        form->LoadModules();
+        QCOMPARE(TModalAnswering::Recorded().size(), 1);
+        QCOMPARE(TModalAnswering::Recorded().at(0).text, errors.join(QLatin1Char('\n')));
+        QCOMPARE(form->StatusText(), QStringLiteral("Модули сервисов не найдены в папке %1").arg(folder));
+        QCOMPARE(form->ServiceList()->topLevelItemCount(), 0);
+        form->Free();
     }
 
     void initServiceFormHandsOverModeAndHost()

@@ -126,6 +126,51 @@ private slots:
         QCOMPARE(run.Err, QStringLiteral("Module FakeSvc.dll: error in the function GetServiceList: Список сервисов недоступен\n"));
     }
 
+    // A half-copied BQ.dll beside a good module: the console lives on,
+    // reports the cut file and lists the good module's services.
+    void listWithACutModuleBesideAGoodOne()
+    {
+        QFile bq(QDir(BinDir()).filePath(QStringLiteral("BQ.dll")));
+        QVERIFY(bq.open(QIODevice::ReadOnly));
+        QTemporaryDir host;
+        QVERIFY(host.isValid());
+        QFile cut(host.filePath(QStringLiteral("BQ.dll")));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(bq.read(64 * 1024));
+        cut.close();
+        QVERIFY(QFile::copy(QStringLiteral(ZEL_CONSOLE_MODS_DIR "/FakeSvc.dll"), host.filePath(QStringLiteral("FakeSvc.dll"))));
+
+        const TRun run = RunConsole({ QStringLiteral("--list") }, host.path());
+        QVERIFY(run.Finished);
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY2(run.Out.startsWith(QStringLiteral("FAKE-0001-FORM\tТестовый сервис\t")), qPrintable(run.Out));
+        QVERIFY2(run.Err.startsWith(QStringLiteral("Модуль BQ.dll: не загружается: ")), qPrintable(run.Err));
+        QCOMPARE(run.Err.count(QLatin1Char('\n')), 1);
+    }
+
+    // A settings file with a broken section header is reported, and left as it was.
+    void unreadableSettingsAreReported()
+    {
+        QTemporaryDir host;
+        QVERIFY(host.isValid());
+        QVERIFY(QFile::copy(QStringLiteral(ZEL_CONSOLE_MODS_DIR "/FakeSvc.dll"), host.filePath(QStringLiteral("FakeSvc.dll"))));
+        const QByteArray settings("[Console\r\nDatabase=/srv/krz\r\n");
+        QFile ini(host.filePath(QStringLiteral("ZelConsole.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(settings);
+        ini.close();
+
+        const TRun run = RunConsole({ QStringLiteral("--list") }, host.path());
+        QVERIFY(run.Finished);
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Err,
+            QStringLiteral("Файл настроек %1 прочитан не полностью, эти строки и ключи под ними не применены:\n"
+                           "строка 1: [Console\n")
+                .arg(QDir::toNativeSeparators(ini.fileName())));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), settings);
+    }
+
     void badCommandLineIsRefused_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -171,6 +171,15 @@ private slots:
         QTest::newRow("percent then width only") << "%5" << Args{1};
         QTest::newRow("* with text") << "%.*f" << Args{"2", 3.14};
         QTest::newRow("%p with integer") << "%p" << Args{1};
+        // Widths and precisions that would build gigabytes of blanks or zeros.
+        QTest::newRow("huge width") << "%2147483647d" << Args{1};
+        QTest::newRow("huge width of a text") << "%-999999999s" << Args{"a"};
+        QTest::newRow("huge precision") << "%.2147483647d" << Args{1};
+        QTest::newRow("huge hex precision") << "%.100000x" << Args{1};
+        QTest::newRow("huge float precision") << "%.100000f" << Args{1.0};
+        QTest::newRow("huge width from argument") << "%*d" << Args{2147483647, 1};
+        QTest::newRow("huge precision from argument") << "%.*d" << Args{100000000, 1};
+        QTest::newRow("width just over the bound") << "%4097d" << Args{1};
     }
 
     void badTemplate()
@@ -183,6 +192,16 @@ private slots:
         } catch (const EConvertError& e) {
             QCOMPARE(e.Message(), QStringLiteral("Format '%1' invalid or incompatible with argument").arg(fmt));
         }
+    }
+
+    void widthsUpToTheBound()
+    {
+        QCOMPARE(Format("%4096d", 7).size(), MaxFormatWidth);
+        QCOMPARE(Format("%.4096d", 7).size(), MaxFormatWidth);
+        QCOMPARE(Format("%-*s|", MaxFormatWidth, "a").size(), MaxFormatWidth + 1);
+        // A text's precision only cuts it: any value still works.
+        QCOMPARE(Format("%.*s", 2147483647, "abc"), QStringLiteral("abc"));
+        QCOMPARE(Format("%.99999s", "abc"), QStringLiteral("abc"));
     }
 
     void missingArgument_data()

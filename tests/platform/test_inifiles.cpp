@@ -280,6 +280,80 @@ private slots:
         QCOMPARE(first.ReadBool(QStringLiteral("COM_SETTINGS"), QStringLiteral("StoreSelect"), false), false);
     }
 
+    void malformedLinesSurviveWrites_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("malformed"); // as it must stay in the file
+        QTest::addColumn<int>("line");
+        QTest::newRow("header without ]")
+            << QByteArray("[Other]\r\nA=1\r\n[Console\r\nLanguage=en\r\nDatabase=/db\r\n\r\n[Last]\r\nB=2\r\n")
+            << QByteArray("[Console\r\nLanguage=en\r\nDatabase=/db\r\n") << 3;
+        QTest::newRow("header without ] last in the file")
+            << QByteArray("[Other]\r\nA=1\r\n[Console\r\nLanguage=en\r\n")
+            << QByteArray("[Console\r\nLanguage=en\r\n") << 3;
+        QTest::newRow("lone bracket first")
+            << QByteArray("[\r\nX=1\r\n[Other]\r\nA=1\r\n")
+            << QByteArray("[\r\nX=1\r\n") << 1;
+        QTest::newRow("blank section name")
+            << QByteArray("[Other]\r\nA=1\r\n[ ]\r\nX=1\r\n")
+            << QByteArray("[ ]\r\nX=1\r\n") << 3;
+        QTest::newRow("line without =")
+            << QByteArray("[Other]\r\nA=1\r\njust a note\r\nB=2\r\n")
+            << QByteArray("A=1\r\njust a note\r\nB=2\r\n") << 3;
+        QTest::newRow("key without name")
+            << QByteArray("[Other]\r\nA=1\r\n =orphan\r\n")
+            << QByteArray("\r\n =orphan\r\n") << 3;
+    }
+
+    void malformedLinesSurviveWrites()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, malformed);
+        QFETCH(int, line);
+        const QString name = Path(QStringLiteral("malformed.ini"));
+        writeAll(name, content);
+        TIniFile ini(name);
+        const QList<TIniFileLine> unreadable = ini.UnreadableLines();
+        QCOMPARE(unreadable.size(), 1);
+        QCOMPARE(unreadable.at(0).Number, line);
+        QCOMPARE(unreadable.at(0).Text, QString::fromLatin1(content.split('\n').at(line - 1).chopped(1)));
+
+        qint64 size = -1;
+        for (int write = 1; write <= 4; ++write) {
+            ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("Count"), write);
+            const QByteArray bytes = readAll(name);
+            QVERIFY2(bytes.contains(malformed), bytes.constData());
+            QCOMPARE(bytes.count(malformed), 1);
+            if (size < 0)
+                size = bytes.size();
+            QCOMPARE(bytes.size(), size);
+            QCOMPARE(ini.ReadString(QStringLiteral("Other"), QStringLiteral("A"), QString()), QStringLiteral("1"));
+            QCOMPARE(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("Count"), 0), write);
+            QCOMPARE(ini.UnreadableLines().size(), 1);
+        }
+        // What cannot be read is not shown as a section either.
+        for (const QString& section : ini.ReadSections())
+            QVERIFY2(section == QStringLiteral("Other") || section == QStringLiteral("Last"), qPrintable(section));
+        QVERIFY(!ini.ReadSection(QStringLiteral("Other")).contains(QString()));
+        QCOMPARE(ini.ReadSection(QStringLiteral("Other")).filter(QStringLiteral("zel")), QStringList());
+    }
+
+    void keysUnderABrokenHeaderAreNotRead()
+    {
+        // Whose keys they are is a guess: neither the section before nor a
+        // section of the half-written name gets them.
+        const QString name = Path(QStringLiteral("broken-header.ini"));
+        writeAll(name, "[Other]\r\nA=1\r\n[Console\r\nLanguage=en\r\n[Last]\r\nB=2\r\n");
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadString(QStringLiteral("Console"), QStringLiteral("Language"), QStringLiteral("-")), QStringLiteral("-"));
+        QCOMPARE(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Language"), QStringLiteral("-")), QStringLiteral("-"));
+        QCOMPARE(ini.ReadSections(), (QStringList { QStringLiteral("Other"), QStringLiteral("Last") }));
+        QCOMPARE(ini.ReadString(QStringLiteral("Last"), QStringLiteral("B"), QString()), QStringLiteral("2"));
+        // A good file has nothing to report.
+        writeAll(name, "[Other]\r\nA=1\r\n; a comment\r\n\r\n[Last]\r\nB=2\r\n");
+        QVERIFY(ini.UnreadableLines().isEmpty());
+    }
+
     void unwritableFileRaises_data()
     {
         QTest::addColumn<QString>("name");

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <elf.h>
+#include <link.h>
+
 #include "platform/windows/Modules.h"
 
 namespace {
@@ -201,6 +204,74 @@ private slots:
         QCOMPARE(LoadLibrary(QStringLiteral("Broken.dll")), HMODULE(0));
         QCOMPARE(GetLastError(), ERROR_BAD_EXE_FORMAT);
         QVERIFY(GetLastErrorText().contains(QStringLiteral("Broken.dll")));
+    }
+
+    // A cut or foreign library is refused before the dynamic loader maps
+    // it: a cut one would kill the process with SIGBUS when its missing pages
+    // are touched.
+    void incompleteOrForeignLibraryIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("header only") << "cut" << qint64(sizeof(ElfW(Ehdr))) << "program headers";
+        QTest::newRow("cut in the header") << "cut" << qint64(20) << "no ELF header";
+        QTest::newRow("cut to 4 KB") << "cut" << qint64(4096) << "cut short";
+        QTest::newRow("cut to half") << "half" << qint64(0) << "cut short";
+        QTest::newRow("cut to 4 KB, no section table") << "cut-segments" << qint64(4096) << "a loadable segment runs to byte";
+        QTest::newRow("last byte missing") << "cut-end" << qint64(1) << "section headers";
+        QTest::newRow("other machine") << "machine" << qint64(EM_S390) << "another machine";
+        QTest::newRow("other class") << "class" << qint64(ELFCLASS32) << "another machine";
+        QTest::newRow("an executable, not a library") << "type" << qint64(ET_EXEC) << "not a shared library";
+    }
+
+    void incompleteOrForeignLibraryIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(qint64, value);
+        QFETCH(QString, reason);
+        QFile source(TestMod());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        QVERIFY(bytes.size() > 2 * 4096);
+        auto* header = reinterpret_cast<ElfW(Ehdr)*>(bytes.data());
+        if (damage == QLatin1String("cut"))
+            bytes.truncate(value);
+        else if (damage == QLatin1String("cut-segments")) {
+            header->e_shoff = 0;
+            header->e_shnum = 0;
+            bytes.truncate(value);
+        } else if (damage == QLatin1String("half"))
+            bytes.truncate(bytes.size() / 2);
+        else if (damage == QLatin1String("cut-end"))
+            bytes.chop(value);
+        else if (damage == QLatin1String("machine"))
+            header->e_machine = ElfW(Half)(value);
+        else if (damage == QLatin1String("class"))
+            header->e_ident[EI_CLASS] = char(value);
+        else if (damage == QLatin1String("type"))
+            header->e_type = ElfW(Half)(value);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Damaged.dll"));
+        QFile target(path);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        QCOMPARE(target.write(bytes), bytes.size());
+        target.close();
+
+        QCOMPARE(LoadLibrary(path), HMODULE(0));
+        QCOMPARE(GetLastError(), ERROR_BAD_EXE_FORMAT);
+        QVERIFY2(GetLastErrorText().startsWith(path + QStringLiteral(" cannot be loaded: ")), qPrintable(GetLastErrorText()));
+        QVERIFY2(GetLastErrorText().contains(reason), qPrintable(GetLastErrorText()));
+        // The same by name from the host folder.
+        SetHostExecutableFolder(dir.path());
+        QCOMPARE(LoadLibrary(QStringLiteral("damaged.dll")), HMODULE(0));
+        QCOMPARE(GetLastError(), ERROR_BAD_EXE_FORMAT);
+        // The undamaged file still loads.
+        const HMODULE good = LoadLibrary(TestMod());
+        QVERIFY2(good != 0, qPrintable(GetLastErrorText()));
+        QVERIFY(FreeLibrary(good));
     }
 
     void wrongHandles()

@@ -421,6 +421,37 @@ private slots:
                  QStringLiteral("2024-03-05 00.00"));
     }
 
+    void localeShortDateHasFourDigitYears_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("qtFormat");
+        QTest::addColumn<QString>("shortDate");
+        QTest::addColumn<QString>("text"); // 5 January 2024
+        QTest::newRow("en_US") << "en_US" << "M/d/yyyy" << "m/d/yyyy" << "1/5/2024";
+        QTest::newRow("de_DE") << "de_DE" << "dd.MM.yyyy" << "dd.mm.yyyy" << "05.01.2024";
+        QTest::newRow("ru_RU, four digits already") << "ru_RU" << "dd.MM.yyyy" << "dd.mm.yyyy" << "05.01.2024";
+        QTest::newRow("ja_JP, year first") << "ja_JP" << "yyyy/MM/dd" << "yyyy/mm/dd" << "2024/01/05";
+        QTest::newRow("eu_ES, short year first") << "eu_ES" << "yyyy/M/d" << "yyyy/m/d" << "2024/1/5";
+        QTest::newRow("ko_KR, blanks and trailing dot") << "ko_KR" << "yyyy. M. d." << "yyyy. m. d." << "2024. 1. 5.";
+        QTest::newRow("bg_BG, quoted literal kept") << "bg_BG" << "d.MM.yyyy 'г'." << "d.mm.yyyy \"г\"." << "5.01.2024 г.";
+        QTest::newRow("C, home format") << "C" << "dd.MM.yyyy" << "dd.mm.yyyy" << "05.01.2024";
+    }
+
+    void localeShortDateHasFourDigitYears()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, qtFormat);
+        QFETCH(QString, shortDate);
+        QFETCH(QString, text);
+        const QLocale l(locale);
+        QCOMPARE(LocaleShortDateFormat(l), qtFormat);
+        const TFormatSettings fs = GetLocaleFormatSettings(l);
+        QCOMPARE(fs.ShortDateFormat, shortDate);
+        QCOMPARE(FormatDateTime(fs.ShortDateFormat, EncodeDate(2024, 1, 5), fs), text);
+        // The controls' letters give the same text.
+        QCOMPARE(QDate(2024, 1, 5).toString(qtFormat), text);
+    }
+
     void localeSettings()
     {
         const TFormatSettings ru = GetLocaleFormatSettings(QLocale(QLocale::Russian, QLocale::Russia));
