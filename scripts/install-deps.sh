@@ -9,6 +9,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev libsimpleini-dev libbenchmark-dev
   xvfb xauth poppler-utils fonts-dejavu-core libgl-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -114,6 +114,9 @@ bool Holds(TCmp op, T a, T b)
 
 struct TFilterNode {
     enum Kind { Or, And, Not, Compare, IsNull, Field, Const, Truth } K;
+    // Or and And hold their terms side by side, so that a long chain of
+    // them makes a flat node, not a tree as deep as the chain is long.
+    std::vector<std::unique_ptr<TFilterNode>> Terms;
     std::unique_ptr<TFilterNode> A, B;
     TCmp Op = TCmp::Eq;
     bool Negate = false;
@@ -127,6 +130,11 @@ struct TFilterNode {
 };
 
 namespace {
+
+// Brackets and NOTs nested deeper than this are refused: far beyond any
+// filter a window or a user writes, and well inside the stack that parsing,
+// evaluating and freeing such a tree need.
+constexpr int MaxFilterNesting = 256;
 
 class TFilterParser {
 public:
@@ -267,33 +275,56 @@ private:
 
     std::unique_ptr<TFilterNode> ParseOr()
     {
-        auto left = ParseAnd();
+        auto first = ParseAnd();
+        if (!IsKeyword("OR"))
+            return first;
+        auto node = std::make_unique<TFilterNode>(TFilterNode::Or);
+        node->Terms.push_back(std::move(first));
         while (IsKeyword("OR")) {
             ++FPos;
-            auto node = std::make_unique<TFilterNode>(TFilterNode::Or);
-            node->A = std::move(left);
-            node->B = ParseAnd();
-            left = std::move(node);
+            node->Terms.push_back(ParseAnd());
         }
-        return left;
+        return node;
     }
 
     std::unique_ptr<TFilterNode> ParseAnd()
     {
-        auto left = ParseNot();
+        auto first = ParseNot();
+        if (!IsKeyword("AND"))
+            return first;
+        auto node = std::make_unique<TFilterNode>(TFilterNode::And);
+        node->Terms.push_back(std::move(first));
         while (IsKeyword("AND")) {
             ++FPos;
-            auto node = std::make_unique<TFilterNode>(TFilterNode::And);
-            node->A = std::move(left);
-            node->B = ParseNot();
-            left = std::move(node);
+            node->Terms.push_back(ParseNot());
         }
-        return left;
+        return node;
     }
+
+    // One level deeper (a bracket or a NOT at the current token); the
+    // level is left when the guard goes.
+    class TNestingGuard {
+    public:
+        explicit TNestingGuard(TFilterParser& parser)
+            : FParser(parser)
+        {
+            if (++FParser.FDepth > MaxFilterNesting)
+                FParser.Fail(QStringLiteral("too deeply nested (more than %1 brackets and NOTs):")
+                                 .arg(MaxFilterNesting),
+                             FParser.Cur());
+        }
+        ~TNestingGuard() { --FParser.FDepth; }
+        TNestingGuard(const TNestingGuard&) = delete;
+        TNestingGuard& operator=(const TNestingGuard&) = delete;
+
+    private:
+        TFilterParser& FParser;
+    };
 
     std::unique_ptr<TFilterNode> ParseNot()
     {
         if (IsKeyword("NOT")) {
+            TNestingGuard nested(*this);
             ++FPos;
             auto node = std::make_unique<TFilterNode>(TFilterNode::Not);
             node->A = ParseNot();
@@ -369,6 +400,7 @@ private:
         const TFilterToken t = Cur();
         switch (t.Kind) {
         case TTok::LParen: {
+            TNestingGuard nested(*this);
             ++FPos;
             auto inner = ParseOr();
             if (Cur().Kind != TTok::RParen)
@@ -430,6 +462,7 @@ private:
     std::function<TFieldType(int)> FFieldType;
     std::vector<TFilterToken> FTokens;
     size_t FPos = 0;
+    int FDepth = 0; // brackets and NOTs open at the current token
 };
 
 } // namespace
@@ -503,9 +536,15 @@ struct TEvaluator {
     {
         switch (n.K) {
         case TFilterNode::Or:
-            return Eval(*n.A) || Eval(*n.B);
+            for (const auto& term : n.Terms)
+                if (Eval(*term))
+                    return true;
+            return false;
         case TFilterNode::And:
-            return Eval(*n.A) && Eval(*n.B);
+            for (const auto& term : n.Terms)
+                if (!Eval(*term))
+                    return false;
+            return true;
         case TFilterNode::Not:
             return !Eval(*n.A);
         case TFilterNode::IsNull: {

@@ -17,6 +17,8 @@
 // is switched off). Numbers compare as numbers, date-times as date-times (a
 // text compared with a date-time field is read as a date "dd.mm.yyyy
 // [hh:nn[:ss]]" or "yyyy-mm-dd [hh:mm[:ss]]"), texts as texts.
+// Brackets and NOTs nest at most 256 deep; a filter beyond that is refused
+// like any other it cannot read, so that no text can exhaust the stack.
 #include <QString>
 #include <QStringList>
 #include <QVariant>

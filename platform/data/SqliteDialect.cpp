@@ -17,6 +17,9 @@
 #include "platform/data/OraSession.h"
 #include "platform/data/SqliteCursor.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using TTokens = QList<TSqlToken>;
@@ -200,15 +203,6 @@ TTokens Trimmed(const TTokens& t)
     return t.mid(from, to - from);
 }
 
-int SignificantCount(const TTokens& t)
-{
-    int n = 0;
-    for (const TSqlToken& x : t)
-        if (!x.IsSpace())
-            ++n;
-    return n;
-}
-
 int FirstPos(const TTokens& t)
 {
     for (const TSqlToken& x : t)
@@ -237,31 +231,6 @@ QList<TTokens> SplitTop(const TTokens& t, const char* symbol)
     }
     parts.append(current);
     return parts;
-}
-
-// An argument kept whole where an operator could split it.
-TTokens Bracketed(const TTokens& arg)
-{
-    TTokens t = Trimmed(arg);
-    if (SignificantCount(t) <= 1)
-        return t;
-    // A qualified name needs no brackets.
-    bool name = true;
-    bool expectName = true;
-    for (const TSqlToken& x : SignificantTokens(t)) {
-        const bool isName = x.Kind == TSqlTokenKind::Ident || x.Kind == TSqlTokenKind::QuotedIdent;
-        name = name && (expectName ? isName : x.IsSymbol("."));
-        expectName = !expectName;
-    }
-    if (name && !expectName)
-        return t;
-    const int first = NextSignificant(t, 0);
-    if (t.at(first).IsSymbol("(") && MatchParen(t, first) == int(t.size()) - 1)
-        return t;
-    TTokens result { Sym(QStringLiteral("(")) };
-    result += t;
-    result.append(Sym(QStringLiteral(")")));
-    return result;
 }
 
 bool IsOuterJoinMark(const TTokens& t, int i, int* end = nullptr)
@@ -327,6 +296,24 @@ bool IsClauseEnd(const TSqlToken& t)
 
 const QString Dialect = QStringLiteral("SQLite");
 
+// Brackets nested deeper than this are refused before any rewriting: the
+// rewriting descends into them, and no statement of the system comes near.
+constexpr int MaxBracketNesting = 256;
+
+void CheckNesting(const TTokens& t)
+{
+    int depth = 0;
+    for (const TSqlToken& x : t) {
+        if (x.IsSymbol("(")) {
+            if (++depth > MaxBracketNesting)
+                UnsupportedConstruct(
+                    Dialect, QStringLiteral("brackets nested more than %1 levels deep").arg(MaxBracketNesting), x.Pos);
+        } else if (x.IsSymbol(")") && depth > 0) {
+            --depth; // a ")" without its "(" closes nothing
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Oracle constructs without an SQLite equivalent
 // ---------------------------------------------------------------------------
@@ -372,66 +359,197 @@ void CheckUnsupported(const TTokens& all)
 // DECODE, NVL, SYSDATE, FROM DUAL
 // ---------------------------------------------------------------------------
 
-TTokens RewriteFunctions(const TTokens& in)
-{
-    TTokens out;
-    for (int i = 0; i < in.size(); ++i) {
-        const TSqlToken& x = in.at(i);
-        if (x.Kind == TSqlTokenKind::Ident) {
-            const int prev = PrevSignificant(in, i - 1);
-            const bool qualified = prev >= 0 && in.at(prev).IsSymbol(".");
-            const int n = NextSignificant(in, i + 1);
-            const bool call = n >= 0 && in.at(n).IsSymbol("(");
-            if (!qualified && call && x.IsWord("DECODE")) {
-                const int close = MatchParen(in, n);
-                if (close < 0)
-                    UnsupportedConstruct(Dialect, QStringLiteral("DECODE without its closing bracket"), x.Pos);
-                const QList<TTokens> args = SplitTop(in.mid(n + 1, close - n - 1), ",");
-                if (args.size() < 3)
-                    UnsupportedConstruct(Dialect, QStringLiteral("DECODE with fewer than three arguments"), x.Pos);
-                QList<TTokens> a;
-                for (const TTokens& arg : args)
-                    a.append(Trimmed(RewriteFunctions(arg)));
-                const TTokens subject = Bracketed(a.at(0));
-                out.append(Word(QStringLiteral("CASE")));
-                int k = 1;
-                for (; k + 1 < a.size(); k += 2) {
-                    out += { Space(), Word(QStringLiteral("WHEN")), Space() };
-                    out += subject;
-                    out += { Space(), Word(QStringLiteral("IS")), Space() };
-                    out += Bracketed(a.at(k));
-                    out += { Space(), Word(QStringLiteral("THEN")), Space() };
-                    out += a.at(k + 1);
-                }
-                if (k < a.size()) {
-                    out += { Space(), Word(QStringLiteral("ELSE")), Space() };
-                    out += a.at(k);
-                }
-                out += { Space(), Word(QStringLiteral("END")) };
-                i = close;
-                continue;
-            }
-            if (!qualified && call && x.IsWord("NVL")) {
-                out.append(Word(QStringLiteral("IFNULL")));
-                continue;
-            }
-            if (!qualified && !call && x.IsWord("SYSDATE")) {
-                out.append(Word(QStringLiteral("datetime('now', 'localtime')")));
-                continue;
-            }
-            if (x.IsWord("FROM") && n >= 0 && in.at(n).IsWord("DUAL")) {
-                const int after = NextSignificant(in, n + 1);
-                if (after < 0 || IsClauseEnd(in.at(after)) || in.at(after).IsSymbol(")") || in.at(after).IsWord("WHERE")) {
-                    i = n; // SQLite selects without FROM
-                    continue;
-                }
-                UnsupportedConstruct(Dialect, QStringLiteral("DUAL with an alias or a join"), in.at(n).Pos);
+// Rewrites in one pass over the statement: each token is read once and
+// written once, whatever the nesting, except the subject of a DECODE, which
+// CASE repeats for every search value. Repeating a subject that is itself a
+// DECODE with several search values multiplies the text at each level, so
+// the translation has a budget of tokens and refuses a statement beyond it.
+class TFunctionRewriter {
+public:
+    explicit TFunctionRewriter(const TTokens& in)
+        : FIn(in)
+        , FMatch(MatchingBrackets(in))
+        , FBudget(16 * qsizetype(in.size()) + 1000000)
+    {
+    }
+
+    TTokens Run()
+    {
+        TTokens out;
+        Rewrite(0, int(FIn.size()), out);
+        return out;
+    }
+
+private:
+    // For each "(" the index of its ")" (-1 when it has none), for every
+    // other token -1.
+    static std::vector<int> MatchingBrackets(const TTokens& t)
+    {
+        std::vector<int> match(size_t(t.size()), -1);
+        std::vector<int> open;
+        for (int i = 0; i < t.size(); ++i) {
+            if (t.at(i).IsSymbol("(")) {
+                open.push_back(i);
+            } else if (t.at(i).IsSymbol(")") && !open.empty()) {
+                match[size_t(open.back())] = i;
+                open.pop_back();
             }
         }
-        out.append(x);
+        return match;
     }
-    return out;
-}
+
+    int NextIn(int i, int to) const
+    {
+        for (; i < to; ++i)
+            if (!FIn.at(i).IsSpace())
+                return i;
+        return -1;
+    }
+
+    void Put(TTokens& out, const TSqlToken& token)
+    {
+        Spend(1, token.Pos);
+        out.append(token);
+    }
+
+    void Put(TTokens& out, const TTokens& tokens, int position)
+    {
+        Spend(tokens.size(), position);
+        out += tokens;
+    }
+
+    void Spend(qsizetype tokens, int position)
+    {
+        FBudget -= tokens;
+        if (FBudget < 0)
+            UnsupportedConstruct(Dialect,
+                                 QStringLiteral("a DECODE whose translation grows beyond all bounds (a DECODE "
+                                                "with several search values nested in the first argument of another)"),
+                                 position);
+    }
+
+    // [from, to) without blanks and comments at either end.
+    void Trim(int& from, int& to) const
+    {
+        while (from < to && FIn.at(from).IsSpace())
+            ++from;
+        while (to > from && FIn.at(to - 1).IsSpace())
+            --to;
+    }
+
+    // Whether an argument [from, to) (trimmed) needs brackets to stay whole
+    // next to IS: not a single token, a qualified name or a bracketed whole.
+    // Rewriting keeps names and brackets, so the source decides.
+    bool NeedsBrackets(int from, int to) const
+    {
+        int significant = 0;
+        bool name = true, expectName = true;
+        for (int i = from; i < to; ++i) {
+            const TSqlToken& x = FIn.at(i);
+            if (x.IsSpace())
+                continue;
+            ++significant;
+            const bool isName = x.Kind == TSqlTokenKind::Ident || x.Kind == TSqlTokenKind::QuotedIdent;
+            name = name && (expectName ? isName : x.IsSymbol("."));
+            expectName = !expectName;
+        }
+        if (significant <= 1 || (name && !expectName))
+            return false;
+        return !(FIn.at(from).IsSymbol("(") && FMatch[size_t(from)] == to - 1);
+    }
+
+    void RewriteArgument(int from, int to, bool bracket, TTokens& out)
+    {
+        Trim(from, to);
+        if (bracket && NeedsBrackets(from, to)) {
+            Put(out, Sym(QStringLiteral("(")));
+            Rewrite(from, to, out);
+            Put(out, Sym(QStringLiteral(")")));
+        } else {
+            Rewrite(from, to, out);
+        }
+    }
+
+    // DECODE at `at`, its "(" at `open`: CASE WHEN subject IS a THEN b ...
+    // Returns the index of its ")".
+    int RewriteDecode(int at, int open, TTokens& out)
+    {
+        const int close = FMatch[size_t(open)];
+        if (close < 0)
+            UnsupportedConstruct(Dialect, QStringLiteral("DECODE without its closing bracket"), FIn.at(at).Pos);
+        std::vector<std::pair<int, int>> args;
+        int start = open + 1;
+        for (int j = open + 1; j < close; ++j) {
+            if (FMatch[size_t(j)] >= 0) {
+                j = FMatch[size_t(j)];
+            } else if (FIn.at(j).IsSymbol(",")) {
+                args.emplace_back(start, j);
+                start = j + 1;
+            }
+        }
+        args.emplace_back(start, close);
+        if (args.size() < 3)
+            UnsupportedConstruct(Dialect, QStringLiteral("DECODE with fewer than three arguments"), FIn.at(at).Pos);
+        TTokens subject;
+        RewriteArgument(args[0].first, args[0].second, true, subject);
+        const int position = FIn.at(at).Pos;
+        Put(out, Word(QStringLiteral("CASE")));
+        size_t k = 1;
+        for (; k + 1 < args.size(); k += 2) {
+            Put(out, { Space(), Word(QStringLiteral("WHEN")), Space() }, position);
+            Put(out, subject, position);
+            Put(out, { Space(), Word(QStringLiteral("IS")), Space() }, position);
+            RewriteArgument(args[k].first, args[k].second, true, out);
+            Put(out, { Space(), Word(QStringLiteral("THEN")), Space() }, position);
+            RewriteArgument(args[k + 1].first, args[k + 1].second, false, out);
+        }
+        if (k < args.size()) {
+            Put(out, { Space(), Word(QStringLiteral("ELSE")), Space() }, position);
+            RewriteArgument(args[k].first, args[k].second, false, out);
+        }
+        Put(out, { Space(), Word(QStringLiteral("END")) }, position);
+        return close;
+    }
+
+    void Rewrite(int from, int to, TTokens& out)
+    {
+        for (int i = from; i < to; ++i) {
+            const TSqlToken& x = FIn.at(i);
+            if (x.Kind == TSqlTokenKind::Ident) {
+                const int prev = PrevSignificant(FIn, i - 1);
+                const bool qualified = prev >= 0 && FIn.at(prev).IsSymbol(".");
+                const int n = NextIn(i + 1, to);
+                const bool call = n >= 0 && FIn.at(n).IsSymbol("(");
+                if (!qualified && call && x.IsWord("DECODE")) {
+                    i = RewriteDecode(i, n, out);
+                    continue;
+                }
+                if (!qualified && call && x.IsWord("NVL")) {
+                    Put(out, Word(QStringLiteral("IFNULL")));
+                    continue;
+                }
+                if (!qualified && !call && x.IsWord("SYSDATE")) {
+                    Put(out, Word(QStringLiteral("datetime('now', 'localtime')")));
+                    continue;
+                }
+                if (x.IsWord("FROM") && n >= 0 && FIn.at(n).IsWord("DUAL")) {
+                    const int after = NextIn(n + 1, to);
+                    if (after < 0 || IsClauseEnd(FIn.at(after)) || FIn.at(after).IsSymbol(")")
+                        || FIn.at(after).IsWord("WHERE")) {
+                        i = n; // SQLite selects without FROM
+                        continue;
+                    }
+                    UnsupportedConstruct(Dialect, QStringLiteral("DUAL with an alias or a join"), FIn.at(n).Pos);
+                }
+            }
+            Put(out, x);
+        }
+    }
+
+    const TTokens& FIn;
+    const std::vector<int> FMatch;
+    qsizetype FBudget; // tokens the translation may still write
+};
 
 // ---------------------------------------------------------------------------
 // The "(+)" outer join
@@ -731,8 +849,9 @@ TTranslatedStatement TSqliteDialect::Translate(const QString& oracleSql) const
     if (st.Kind == TStatementKind::Empty)
         return st;
     TTokens tokens = TokenizeSql(oracleSql, false);
+    CheckNesting(tokens);
     CheckUnsupported(tokens);
-    tokens = RewriteFunctions(tokens);
+    tokens = TFunctionRewriter(tokens).Run();
     tokens = RewriteOuterJoins(tokens);
     tokens = RewriteDmlAlias(tokens);
     QString sql;

@@ -17,7 +17,10 @@
 // "(+)" outer join of a WHERE clause becomes a LEFT JOIN ... ON, and an
 // UPDATE or DELETE with a table alias gets the AS that SQLite needs.
 // Oracle constructs without an equivalent here (CONNECT BY, MERGE, ROWNUM,
-// sequences, TO_DATE...) raise ESqlDialectError naming the construct.
+// sequences, TO_DATE...) raise ESqlDialectError naming the construct, and
+// so do brackets nested more than 256 deep and a DECODE nested in the first
+// argument of another so often that CASE, which repeats that argument for
+// every search value, would multiply the text beyond bounds.
 //
 // Values. Date-times are stored as text "yyyy-mm-dd hh:mm:ss" (with
 // ".zzz" when there are milliseconds), the form of SQLite's datetime();

@@ -20,6 +20,7 @@ private slots:
     void declaredTypes_data();
     void declaredTypes();
     void acquirerQueryRunsAsWritten();
+    void deepDecodeRuns();
     void unknownFunctionReportsDatabaseText();
 };
 
@@ -107,6 +108,22 @@ void TestDataDialect::unsupported_data()
     QTest::newRow("if in block") << "begin if :A = 1 then S.P.Q; end if; end;" << "block statement";
     QTest::newRow("named argument") << "begin S.P.Q(P_A => :A); end;" << "named arguments";
     QTest::newRow("expression argument") << "begin S.P.Q(:A + 1); end;" << "the argument";
+    // Nesting that no statement of the system comes near is refused at once
+    // instead of taking seconds and gigabytes (or the stack).
+    QTest::newRow("brackets nested 100,000 deep")
+        << "select " + QString("(").repeated(100000) + "1" + QString(")").repeated(100000) + " from T"
+        << "brackets nested more than 256 levels deep (position 264)";
+    QTest::newRow("DECODE nested 3,000 deep")
+        << "select " + QString("DECODE(x, 1, ").repeated(3000) + "0" + QString(")").repeated(3000) + " from T"
+        << "brackets nested more than 256 levels deep";
+    QTest::newRow("unmatched brackets do not hide nesting")
+        << "select " + QString(")").repeated(1000) + QString("(").repeated(300) + "1" + QString(")").repeated(300)
+        << "brackets nested more than 256 levels deep";
+    // CASE repeats the subject for every search value: nested in the subject,
+    // 40 levels of two search values would write 2^40 copies.
+    QTest::newRow("DECODE nested in the subject")
+        << "select " + QString("DECODE(").repeated(40) + "x" + QString(", 1, 2, 3, 4)").repeated(40) + " from T"
+        << "a DECODE whose translation grows beyond all bounds";
 }
 
 void TestDataDialect::unsupported()
@@ -228,6 +245,39 @@ void TestDataDialect::acquirerQueryRunsAsWritten()
     query.SetFilterSQL("EM.IN_WORK_KRZ = 0");
     query.Open();
     QCOMPARE(query.RecordCount(), 2);
+}
+
+void TestDataDialect::deepDecodeRuns()
+{
+    // DECODE nested `depth` levels, level k matching ID = depth - k + 1 (so
+    // ID 1 matches at the innermost level), and its CASE form.
+    auto statements = [](int depth) {
+        QString decodes = "select ", cases = "select ";
+        for (int level = 1; level <= depth; ++level) {
+            decodes += QStringLiteral("DECODE(ID, %1, 'L%2', ").arg(depth - level + 1).arg(level);
+            cases += QStringLiteral("CASE WHEN ID IS %1 THEN 'L%2' ELSE ").arg(depth - level + 1).arg(level);
+        }
+        const QString tail = " as R from ZS.V_ITEMS order by ID";
+        return std::make_pair(decodes + "'-'" + QString(")").repeated(depth) + tail,
+                              cases + "'-'" + QString(" END").repeated(depth) + tail);
+    };
+    // 250 levels, within the limit, are translated level for level.
+    TSqliteDialect dialect;
+    const auto [deep, deepCases] = statements(250);
+    QCOMPARE(Squeezed(dialect.Translate(deep).Sql), Squeezed(deepCases));
+
+    // SQLite's own parser takes some tens of levels; it runs them to the
+    // innermost one.
+    TDataFixture fixture;
+    std::unique_ptr<TOraSession> session(fixture.NewSession());
+    TOraQuery query;
+    query.SetSession(session.get());
+    query.SetSQLText(statements(20).first);
+    query.Open();
+    QStringList got;
+    for (query.First(); !query.Eof(); query.Next())
+        got.append(query.FieldByName("R")->AsString());
+    QCOMPARE(got, (QStringList { "L20", "L19", "L18", "L17", "L16", "L15" }));
 }
 
 void TestDataDialect::unknownFunctionReportsDatabaseText()

@@ -17,6 +17,9 @@ private slots:
     void forms();
     void badExpression_data();
     void badExpression();
+    void nestingLimit();
+    void longChains_data();
+    void longChains();
     void navigationHonoursFilter();
     void postedRowLeavesTheFilter();
     void filterOnWhileClosedAppliesOnOpen();
@@ -119,6 +122,12 @@ void TestDataFilter::badExpression_data()
     QTest::newRow("null ordered") << "AMOUNT < NULL" << 10 << "NULL";
     QTest::newRow("no comparison") << "NAME" << 1 << "NAME";
     QTest::newRow("unknown character") << "AMOUNT ~ 1" << 8 << "~";
+    // Nesting beyond the limit is refused at the first level too many
+    // instead of exhausting the stack.
+    QTest::newRow("100,000 brackets") << QString("(").repeated(100000) + "IS_CANCELED = 1" + QString(")").repeated(100000)
+                                      << 257 << "(";
+    QTest::newRow("100,000 NOTs") << QString("NOT ").repeated(100000) + "IS_CANCELED = 1" << 1025 << "NOT";
+    QTest::newRow("NOT and brackets together") << QString("NOT (").repeated(20000) + "IS_CANCELED = 1" << 641 << "NOT";
 }
 
 void TestDataFilter::badExpression()
@@ -140,6 +149,46 @@ void TestDataFilter::badExpression()
     // Nothing lost: the filter that was in force still is.
     QCOMPARE(FQuery->Filter(), QStringLiteral("IS_CANCELED = 1"));
     QCOMPARE(VisibleIds(), (QStringList { "2", "4" }));
+}
+
+void TestDataFilter::nestingLimit()
+{
+    // 256 levels are read and evaluated; the 257th is refused with its text.
+    const QString within = QString("NOT ").repeated(128) + QString("(").repeated(128) + "IS_CANCELED = 1"
+        + QString(")").repeated(128);
+    FQuery->SetFilter(within);
+    FQuery->SetFiltered(true);
+    QCOMPARE(VisibleIds(), (QStringList { "2", "4" }));
+    const QString beyond = "NOT " + within;
+    try {
+        FQuery->SetFilter(beyond);
+        QFAIL("the filter was accepted");
+    } catch (const EFilterError& e) {
+        QCOMPARE(e.Position(), 4 * 129 + 128); // the last "("
+        QVERIFY2(e.Message().contains(QLatin1String("too deeply nested (more than 256 brackets and NOTs)")),
+                 qPrintable(e.Message()));
+    }
+}
+
+void TestDataFilter::longChains_data()
+{
+    // Long chains are not nesting: they are read and evaluated whatever
+    // their length.
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("200,000 ORs") << QString("ID = 0 OR ").repeated(200000) + "IS_CANCELED = 1"
+                                 << QStringList { "2", "4" };
+    QTest::newRow("200,000 ANDs") << QString("ID > 0 AND ").repeated(200000) + "IS_CANCELED = 1"
+                                  << QStringList { "2", "4" };
+}
+
+void TestDataFilter::longChains()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, ids);
+    FQuery->SetFilter(filter);
+    FQuery->SetFiltered(true);
+    QCOMPARE(VisibleIds(), ids);
 }
 
 void TestDataFilter::navigationHonoursFilter()

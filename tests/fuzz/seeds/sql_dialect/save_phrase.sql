@@ -1,0 +1,1 @@
+begin OC_57xx.lang_pack.SAVE_RUSSIAN_PHRASE(:text,5,''); end;

@@ -1,0 +1,3 @@
+SELECT vads.*
+FROM &shema.v_bq_session vads
+&ORDER &FIELD
