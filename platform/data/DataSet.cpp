@@ -1198,14 +1198,23 @@ int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVari
     const TFieldType type = field->DataType();
     int count = 0;
     const qint64 rows = ViewCount();
-    QVariant now;
+    QVariant now, lastNow, lastValue;
+    bool haveLast = false;
+    int lastSlot = -1;
     for (qint64 row = 0; row < rows; ++row) {
         const std::uint32_t phys = ViewAt(row);
         const QVariant old = RowValue(phys, index);
         now = old;
         if (!Change(old, now))
             continue;
-        const QVariant value = ConvertToFieldType(now, type);
+        // Most writes repeat one or two values: convert each once.
+        if (!haveLast || now.typeId() != lastNow.typeId() || now != lastNow) {
+            lastNow = now;
+            lastValue = ConvertToFieldType(now, type);
+            lastSlot = -1;
+            haveLast = true;
+        }
+        const QVariant& value = lastValue;
         if (phys & InsertedBit) {
             auto& values = FInserted[phys & ~InsertedBit];
             values.resize(size_t(FFields.size()));
@@ -1213,7 +1222,7 @@ int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVari
         } else if (auto it = FEdited.find(phys); it != FEdited.end()) {
             it->resize(size_t(FFields.size()));
             (*it)[size_t(index)] = value;
-        } else if (const int slot = slotOf(value)) {
+        } else if (const int slot = lastSlot >= 0 ? lastSlot : (lastSlot = slotOf(value))) {
             patch.Slots[phys] = std::uint16_t(slot);
         } else {
             // Too many distinct values for the patch: this row keeps all its
