@@ -227,5 +227,74 @@
     <message><source>Библиотека &quot;%s&quot; загружена</source><translation>Library &quot;%s&quot; loaded</translation></message>
     <message><source>Запустите русскую версию!</source><translation>Start the Russian version!</translation></message>
     <message><source>Слова скопированы</source><translation>Phrases copied</translation></message>
+
+    <!-- The grid-tools library GridDesk.dll: sort, find, filter, report and check-all dialogs -->
+    <message><source>Введите значение</source><translation>Enter a value</translation></message>
+    <message><source>Введите значение для поиска</source><translation>Enter the value to find</translation></message>
+    <message><source>Вперед</source><translation>Forward</translation></message>
+    <message><source>Выберите поле</source><translation>Choose a field</translation></message>
+    <message><source>Вывод</source><translation>Output</translation></message>
+    <message><source>Выше</source><translation>Up</translation></message>
+    <message><source>Добавить условие</source><translation>Add condition</translation></message>
+    <message><source>Заголовок</source><translation>Title</translation></message>
+    <message><source>Закрыть</source><translation>Close</translation></message>
+    <message><source>Значение</source><translation>Value</translation></message>
+    <message><source>Значение не найдено</source><translation>The value is not found</translation></message>
+    <message><source>Значение не подходит к типу поля</source><translation>The value does not suit the field's type</translation></message>
+    <message><source>Значение не является датой (дд.мм.гггг)</source><translation>The value is not a date (dd.mm.yyyy)</translation></message>
+    <message><source>Значение не является числом</source><translation>The value is not a number</translation></message>
+    <message><source>Значение целиком</source><translation>Whole value</translation></message>
+    <message><source>И</source><translation>AND</translation></message>
+    <message><source>ИЛИ</source><translation>OR</translation></message>
+    <message><source>Копий</source><translation>Copies</translation></message>
+    <message><source>Назад</source><translation>Backward</translation></message>
+    <message><source>Найти</source><translation>Find</translation></message>
+    <message><source>Найти далее</source><translation>Find next</translation></message>
+    <message><source>Направление</source><translation>Direction</translation></message>
+    <message><source>Не удалось записать файл</source><translation>The file could not be written</translation></message>
+    <message><source>Нет доступного принтера</source><translation>No printer is available</translation></message>
+    <message><source>Нет полей для поиска</source><translation>No fields to search</translation></message>
+    <message><source>Ниже</source><translation>Down</translation></message>
+    <message><source>Отмена</source><translation>Cancel</translation></message>
+    <message><source>Отметка строк</source><translation>Marking rows</translation></message>
+    <message><source>Папка не найдена</source><translation>Folder not found</translation></message>
+    <message><source>Печать</source><translation>Print</translation></message>
+    <message><source>По возрастанию</source><translation>Ascending</translation></message>
+    <message><source>По убыванию</source><translation>Descending</translation></message>
+    <message><source>Поле</source><translation>Field</translation></message>
+    <message><source>Поле нельзя использовать в фильтре</source><translation>The field cannot be used in a filter</translation></message>
+    <message><source>Поля</source><translation>Fields</translation></message>
+    <message><source>Порядок сортировки</source><translation>Sort order</translation></message>
+    <message><source>Прервать</source><translation>Stop</translation></message>
+    <message><source>Применить</source><translation>Apply</translation></message>
+    <message><source>С начала</source><translation>From the start</translation></message>
+    <message><source>Связка</source><translation>Join</translation></message>
+    <message><source>Снять фильтр</source><translation>Remove filter</translation></message>
+    <message><source>Совпадение</source><translation>Match</translation></message>
+    <message><source>Сортировка</source><translation>Sorting</translation></message>
+    <message><source>Сформирован</source><translation>Made</translation></message>
+    <message><source>Сформировать</source><translation>Make</translation></message>
+    <message><source>Текущий фильтр</source><translation>Current filter</translation></message>
+    <message><source>Убрать</source><translation>Remove</translation></message>
+    <message><source>Удалить условие</source><translation>Delete condition</translation></message>
+    <message><source>Укажите файл</source><translation>Name the file</translation></message>
+    <message><source>Условие</source><translation>Condition</translation></message>
+    <message><source>Условие не подходит к типу поля</source><translation>The condition does not suit the field's type</translation></message>
+    <message><source>Учитывать регистр</source><translation>Match case</translation></message>
+    <message><source>Файл</source><translation>File</translation></message>
+    <message><source>Фильтр</source><translation>Filter</translation></message>
+    <message><source>Формирование отчета</source><translation>Making the report</translation></message>
+    <message><source>Часть значения</source><translation>Part of the value</translation></message>
+    <message><source>Этот набор данных нельзя сортировать</source><translation>This data set cannot be sorted</translation></message>
+    <message><source>Этот набор данных нельзя фильтровать</source><translation>This data set cannot be filtered</translation></message>
+    <message><source>больше</source><translation>greater than</translation></message>
+    <message><source>и</source><translation>and</translation></message>
+    <message><source>между</source><translation>between</translation></message>
+    <message><source>меньше</source><translation>less than</translation></message>
+    <message><source>начинается с</source><translation>starts with</translation></message>
+    <message><source>по</source><translation>to</translation></message>
+    <message><source>пусто</source><translation>is empty</translation></message>
+    <message><source>равно</source><translation>equals</translation></message>
+    <message><source>содержит</source><translation>contains</translation></message>
 </context>
 </TS>

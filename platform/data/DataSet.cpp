@@ -149,6 +149,7 @@ void TDataSet::CloseAll()
     FView.clear();
     FInserted.clear();
     FEdited.clear();
+    FPatches.clear();
     FEditBuffer.clear();
     FState = dsInactive;
     FCurrent = -1;
@@ -256,6 +257,7 @@ void TDataSet::ResetRows(const QList<TColumnDef>& columns)
     FView.clear();
     FInserted.clear();
     FEdited.clear();
+    FPatches.clear();
     FEditBuffer.clear();
     FCurrent = -1;
     FBof = FEof = true;
@@ -324,6 +326,11 @@ QVariant TDataSet::RowValue(std::uint32_t phys, int fieldIndex) const
         const auto it = FEdited.constFind(phys);
         if (it != FEdited.constEnd())
             return size_t(fieldIndex) < it->size() ? (*it)[size_t(fieldIndex)] : QVariant();
+    }
+    if (!FPatches.isEmpty()) {
+        const auto patch = FPatches.constFind(fieldIndex);
+        if (patch != FPatches.constEnd() && phys < patch->Slots.size() && patch->Slots[phys] != 0)
+            return patch->Values[patch->Slots[phys] - 1];
     }
     const TField* f = FFields.at(fieldIndex);
     const int column = f->FColumn;
@@ -502,6 +509,8 @@ size_t TDataSet::MemoryUsed() const
         bytes += sizeof(row) + row.capacity() * sizeof(QVariant);
     for (const auto& row : FEdited)
         bytes += sizeof(std::uint32_t) + sizeof(row) + row.capacity() * sizeof(QVariant);
+    for (const TFieldPatch& patch : FPatches)
+        bytes += patch.Slots.capacity() * sizeof(std::uint16_t) + patch.Values.capacity() * sizeof(QVariant);
     return bytes;
 }
 
@@ -866,7 +875,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
 
 int TDataSet::StoreKeyMatches(std::uint32_t phys, const std::vector<TLocateKey>& keys) const
 {
-    if ((phys & InsertedBit) || (!FEdited.isEmpty() && FEdited.contains(phys)))
+    if ((phys & InsertedBit) || (!FEdited.isEmpty() && FEdited.contains(phys)) || RowPatched(phys))
         return -1;
     for (const TLocateKey& k : keys) {
         const bool null = FStore.IsNull(phys, k.Column);
@@ -1059,6 +1068,9 @@ void TDataSet::Delete()
         ApplyDelete(RowValues(phys));
     RemoveViewRow(FCurrent);
     FEdited.remove(phys);
+    for (TFieldPatch& patch : FPatches)
+        if (phys < patch.Slots.size())
+            patch.Slots[phys] = 0;
     DataEvent(deDataSetChange);
     if (AfterDelete)
         AfterDelete(this);
@@ -1139,4 +1151,95 @@ void TDataSet::Notification(TComponent* component, TOperation operation)
     TNonVisualComponent::Notification(component, operation);
     if (operation == opRemove && component == FMasterSource)
         FMasterSource = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Writing one field of every row
+// ---------------------------------------------------------------------------
+
+bool TDataSet::RowPatched(std::uint32_t phys) const
+{
+    for (const TFieldPatch& patch : FPatches)
+        if (phys < patch.Slots.size() && patch.Slots[phys] != 0)
+            return true;
+    return false;
+}
+
+int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVariant& old, QVariant& now)>& Change,
+                             std::vector<int>* Changed)
+{
+    CheckBrowseMode();
+    if (!LocalUpdates())
+        DatabaseError(QStringLiteral("Changes of this dataset go to the database; write them record by record"),
+                      this);
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+    const int index = field ? FFields.indexOf(field) : -1;
+    if (index < 0)
+        DatabaseError(QStringLiteral("Field does not belong to this dataset"), this);
+    if (field->ReadOnly())
+        DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()), this);
+    FetchAll();
+
+    // The patch of the field: a slot per fetched row, a short list of values.
+    constexpr size_t MaxPatchValues = 256;
+    TFieldPatch& patch = FPatches[index];
+    patch.Slots.resize(size_t(FStore.RowCount()), 0);
+    const auto slotOf = [&patch](const QVariant& value) -> int {
+        for (size_t i = 0; i < patch.Values.size(); ++i)
+            if (patch.Values[i].typeId() == value.typeId() && patch.Values[i] == value)
+                return int(i) + 1;
+        if (patch.Values.size() >= MaxPatchValues)
+            return 0;
+        patch.Values.push_back(value);
+        return int(patch.Values.size());
+    };
+
+    const TFieldType type = field->DataType();
+    int count = 0;
+    const qint64 rows = ViewCount();
+    QVariant now, lastNow, lastValue;
+    bool haveLast = false;
+    int lastSlot = -1;
+    for (qint64 row = 0; row < rows; ++row) {
+        const std::uint32_t phys = ViewAt(row);
+        const QVariant old = RowValue(phys, index);
+        now = old;
+        if (!Change(old, now))
+            continue;
+        // Most writes repeat one or two values: convert each once.
+        if (!haveLast || now.typeId() != lastNow.typeId() || now != lastNow) {
+            lastNow = now;
+            lastValue = ConvertToFieldType(now, type);
+            lastSlot = -1;
+            haveLast = true;
+        }
+        const QVariant& value = lastValue;
+        if (phys & InsertedBit) {
+            auto& values = FInserted[phys & ~InsertedBit];
+            values.resize(size_t(FFields.size()));
+            values[size_t(index)] = value;
+        } else if (auto it = FEdited.find(phys); it != FEdited.end()) {
+            it->resize(size_t(FFields.size()));
+            (*it)[size_t(index)] = value;
+        } else if (const int slot = lastSlot >= 0 ? lastSlot : (lastSlot = slotOf(value))) {
+            patch.Slots[phys] = std::uint16_t(slot);
+        } else {
+            // Too many distinct values for the patch: this row keeps all its
+            // values in the overlay of changed rows.
+            std::vector<QVariant> values = RowValues(phys);
+            values[size_t(index)] = value;
+            FEdited.insert(phys, std::move(values));
+        }
+        ++count;
+        if (Changed)
+            Changed->push_back(int(row));
+    }
+    if (FilterActive())
+        RebuildView();
+    if (FCurrent >= ViewCount())
+        FCurrent = ViewCount() - 1;
+    if (count > 0)
+        DataEvent(deDataSetChange);
+    return count;
 }

@@ -18,6 +18,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/data/Fields.h"
@@ -114,6 +115,21 @@ public:
     void Delete();
     bool Modified() const { return FModified; }
     virtual bool CanModify() const { return true; }
+    // Posted changes stay in the data set (they never reach the database).
+    bool ChangesStayLocal() const { return LocalUpdates(); }
+
+    // Writes one field of every row of the view at once, for changes that
+    // stay local (check marks over a million rows): all rows are fetched,
+    // Change(old, now) gives each row's new value (true) or leaves the row
+    // (false). No record moves, no event fires per row, and only the field is
+    // stored for a changed row (two bytes a row and the distinct values), not
+    // the whole row; the data sources hear one deDataSetChange at the end. An
+    // edit in progress is posted first. Raises EDatabaseError for a data set
+    // whose changes go to the database, a read-only data set or field.
+    // Returns the number of rows changed; Changed receives their view rows
+    // (as they were before the write, when a local filter drops some).
+    int SetFieldValues(TField* field, const std::function<bool(const QVariant& old, QVariant& now)>& Change,
+                       std::vector<int>* Changed = nullptr);
 
     // --- data sources -------------------------------------------------------
     void DisableControls();
@@ -267,6 +283,14 @@ private:
     std::vector<std::uint32_t> FView;
     std::vector<std::vector<QVariant>> FInserted;            // rows inserted locally
     QHash<std::uint32_t, std::vector<QVariant>> FEdited;     // fetched rows changed locally
+    // Fetched rows of which SetFieldValues changed one field: per field index,
+    // a slot per fetched row (0: unchanged, k: Values[k - 1]).
+    struct TFieldPatch {
+        std::vector<std::uint16_t> Slots;
+        std::vector<QVariant> Values;
+    };
+    QHash<int, TFieldPatch> FPatches;
+    bool RowPatched(std::uint32_t phys) const;
     std::vector<QVariant> FEditBuffer;                       // the record being edited
     std::uint32_t FEditRow = 0;                              // its physical row
 
