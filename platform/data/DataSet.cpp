@@ -38,6 +38,28 @@ QVariant QuietConvert(const QVariant& value, TFieldType type)
 
 } // namespace
 
+// A run of batches: the data sources hear of the rows it added once, when the
+// outermost run ends (also when it ends by an exception: the rows are there).
+class TBulkFetchScope {
+public:
+    explicit TBulkFetchScope(TDataSet* dataSet) : FDataSet(dataSet) { ++FDataSet->FBulkFetch; }
+    ~TBulkFetchScope()
+    {
+        if (--FDataSet->FBulkFetch > 0 || !FDataSet->FRowsFetchedPending)
+            return;
+        FDataSet->FRowsFetchedPending = false;
+        try {
+            FDataSet->DataEvent(deRowsFetched);
+        } catch (...) {
+        }
+    }
+    TBulkFetchScope(const TBulkFetchScope&) = delete;
+    TBulkFetchScope& operator=(const TBulkFetchScope&) = delete;
+
+private:
+    TDataSet* FDataSet;
+};
+
 TDataSet::TDataSet(TComponent* AOwner)
     : TNonVisualComponent(AOwner)
 {
@@ -148,8 +170,9 @@ void TDataSet::CloseAll()
     FOrder.clear();
     FView.clear();
     FInserted.clear();
-    FEdited.clear();
+    FEdited.Clear();
     FEditBuffer.clear();
+    FRowsFetchedPending = false;
     FState = dsInactive;
     FCurrent = -1;
     FBof = FEof = true;
@@ -255,7 +278,7 @@ void TDataSet::ResetRows(const QList<TColumnDef>& columns)
     FOrder.clear();
     FView.clear();
     FInserted.clear();
-    FEdited.clear();
+    FEdited.Clear();
     FEditBuffer.clear();
     FCurrent = -1;
     FBof = FEof = true;
@@ -320,10 +343,9 @@ QVariant TDataSet::RowValue(std::uint32_t phys, int fieldIndex) const
         const auto& row = FInserted[phys & ~InsertedBit];
         return size_t(fieldIndex) < row.size() ? row[size_t(fieldIndex)] : QVariant();
     }
-    if (!FEdited.isEmpty()) {
-        const auto it = FEdited.constFind(phys);
-        if (it != FEdited.constEnd())
-            return size_t(fieldIndex) < it->size() ? (*it)[size_t(fieldIndex)] : QVariant();
+    if (!FEdited.Empty()) {
+        if (const QVariant* changed = FEdited.Find(phys, fieldIndex))
+            return *changed;
     }
     const TField* f = FFields.at(fieldIndex);
     const int column = f->FColumn;
@@ -386,6 +408,8 @@ QVariant TDataSet::GetFieldValue(const TField* field) const
     const int index = field->Index();
     if (index < 0)
         return QVariant();
+    if (FDisplayRow >= 0)
+        return FetchedValueAt(FDisplayRow, index);
     if (FState == dsEdit || FState == dsInsert)
         return size_t(index) < FEditBuffer.size() ? FEditBuffer[size_t(index)] : QVariant();
     if (FCurrent < 0 || FCurrent >= ViewCount())
@@ -457,8 +481,12 @@ int TDataSet::FetchBatch()
         FEof = false;
     }
     const int added = int(ViewCount() - viewBefore);
-    if (added > 0)
-        DataEvent(deRowsFetched);
+    if (added > 0) {
+        if (FBulkFetch > 0)
+            FRowsFetchedPending = true;
+        else
+            DataEvent(deRowsFetched);
+    }
     if (fetched > 0)
         DoAfterFetch();
     return added;
@@ -466,20 +494,28 @@ int TDataSet::FetchBatch()
 
 bool TDataSet::EnsureFetched(qint64 row)
 {
+    if (row < ViewCount() || !FCursorOpen)
+        return row >= 0 && row < ViewCount();
+    TBulkFetchScope bulk(this);
     while (row >= ViewCount() && FCursorOpen)
         FetchBatch();
     return row >= 0 && row < ViewCount();
 }
 
-int TDataSet::FetchMore()
+int TDataSet::FetchMore(int minRows)
 {
     if (!CanFetchMore())
         return 0;
-    return FetchBatch();
+    TBulkFetchScope bulk(this);
+    int added = FetchBatch();
+    while (added < minRows && CanFetchMore())
+        added += FetchBatch();
+    return added;
 }
 
 void TDataSet::FetchAll()
 {
+    TBulkFetchScope bulk(this);
     while (FState != dsInactive && FCursorOpen)
         FetchBatch();
 }
@@ -495,13 +531,28 @@ QVariant TDataSet::ValueAt(int row, int fieldIndex)
     return RowValue(ViewAt(row), fieldIndex);
 }
 
+QVariant TDataSet::FetchedValueAt(int row, int fieldIndex) const
+{
+    if (FState == dsInactive || fieldIndex < 0 || fieldIndex >= FFields.size() || row < 0 || row >= ViewCount())
+        return QVariant();
+    if ((FState == dsEdit || FState == dsInsert) && row == FCurrent)
+        return size_t(fieldIndex) < FEditBuffer.size() ? FEditBuffer[size_t(fieldIndex)] : QVariant();
+    return RowValue(ViewAt(row), fieldIndex);
+}
+
+QString TDataSet::FetchedDisplayTextAt(int row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= FFields.size())
+        return QString();
+    return FFields.at(fieldIndex)->DisplayTextOf(FetchedValueAt(row, fieldIndex));
+}
+
 size_t TDataSet::MemoryUsed() const
 {
     size_t bytes = FStore.MemoryBytes() + (FOrder.capacity() + FView.capacity()) * sizeof(std::uint32_t);
     for (const auto& row : FInserted)
         bytes += sizeof(row) + row.capacity() * sizeof(QVariant);
-    for (const auto& row : FEdited)
-        bytes += sizeof(std::uint32_t) + sizeof(row) + row.capacity() * sizeof(QVariant);
+    bytes += FEdited.MemoryBytes();
     return bytes;
 }
 
@@ -853,6 +904,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
         }
         keys.push_back(std::move(k));
     }
+    TBulkFetchScope bulk(this);
     for (qint64 row = 0; EnsureFetched(row); ++row) {
         const std::uint32_t phys = ViewAt(row);
         const int match = storeKeys ? StoreKeyMatches(phys, keys) : -1;
@@ -866,7 +918,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
 
 int TDataSet::StoreKeyMatches(std::uint32_t phys, const std::vector<TLocateKey>& keys) const
 {
-    if ((phys & InsertedBit) || (!FEdited.isEmpty() && FEdited.contains(phys)))
+    if ((phys & InsertedBit) || (!FEdited.Empty() && FEdited.RowChanged(phys)))
         return -1;
     for (const TLocateKey& k : keys) {
         const bool null = FStore.IsNull(phys, k.Column);
@@ -975,10 +1027,19 @@ void TDataSet::Post()
         else
             ApplyUpdate(RowValues(FEditRow), FEditBuffer);
     }
-    if (FEditRow & InsertedBit)
+    if (FEditRow & InsertedBit) {
         FInserted[FEditRow & ~InsertedBit] = FEditBuffer;
-    else
-        FEdited.insert(FEditRow, FEditBuffer);
+    } else {
+        // Only the fields whose value changed go to the overlay.
+        for (int i = 0; i < FFields.size() && size_t(i) < FEditBuffer.size(); ++i) {
+            const QVariant& value = FEditBuffer[size_t(i)];
+            const QVariant stored = RowValue(FEditRow, i);
+            const bool same = value.isNull() || stored.isNull() ? value.isNull() == stored.isNull()
+                                                                 : value.typeId() == stored.typeId() && value == stored;
+            if (!same)
+                FEdited.Set(FEditRow, i, value);
+        }
+    }
     const std::uint32_t posted = FEditRow;
     FState = dsBrowse;
     FModified = false;
@@ -1058,7 +1119,7 @@ void TDataSet::Delete()
     if (!LocalUpdates())
         ApplyDelete(RowValues(phys));
     RemoveViewRow(FCurrent);
-    FEdited.remove(phys);
+    FEdited.RemoveRow(phys);
     DataEvent(deDataSetChange);
     if (AfterDelete)
         AfterDelete(this);
