@@ -102,6 +102,23 @@ constexpr UINT LB_INSERTSTRING = 0x0181;
 constexpr UINT CB_ADDSTRING = 0x0143;
 constexpr UINT CB_INSERTSTRING = 0x014A;
 
+// The scroll request in the low word of WM_HSCROLL / WM_VSCROLL's WParam.
+constexpr WPARAM SB_LINEUP = 0;
+constexpr WPARAM SB_LINELEFT = 0;
+constexpr WPARAM SB_LINEDOWN = 1;
+constexpr WPARAM SB_LINERIGHT = 1;
+constexpr WPARAM SB_PAGEUP = 2;
+constexpr WPARAM SB_PAGELEFT = 2;
+constexpr WPARAM SB_PAGEDOWN = 3;
+constexpr WPARAM SB_PAGERIGHT = 3;
+constexpr WPARAM SB_THUMBPOSITION = 4;
+constexpr WPARAM SB_THUMBTRACK = 5;
+constexpr WPARAM SB_TOP = 6;
+constexpr WPARAM SB_LEFT = 6;
+constexpr WPARAM SB_BOTTOM = 7;
+constexpr WPARAM SB_RIGHT = 7;
+constexpr WPARAM SB_ENDSCROLL = 8;
+
 // The component library's own notifications.
 constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
