@@ -1151,10 +1151,21 @@ void TDataSet::DataEvent(TDataEvent event, TField* field)
     if (FQuiet)
         return;
     if (FDisableCount > 0) {
-        if (event == deUpdateState)
-            FStateChangedWhileDisabled = true;
-        if (event == deLayoutChange)
-            FLayoutChangedWhileDisabled = true;
+        switch (event) {
+        case deUpdateState: FStateChangedWhileDisabled = true; break;
+        case deLayoutChange: FLayoutChangedWhileDisabled = true; break;
+        case deFieldChange:
+        case deRecordChange:
+            if (field && (FFieldChangesWhileDisabled == 0 || FFieldChangedWhileDisabled == field)) {
+                FFieldChangedWhileDisabled = field;
+                FFieldChangesWhileDisabled = 1;
+            } else if (field || FFieldChangesWhileDisabled == 0) {
+                FFieldChangedWhileDisabled = nullptr;
+                FFieldChangesWhileDisabled = 2;
+            }
+            break;
+        default: FRowsChangedWhileDisabled = true; break;
+        }
         return;
     }
     for (TDataSource* source : QList<TDataSource*>(FDataSources))
@@ -1163,8 +1174,11 @@ void TDataSet::DataEvent(TDataEvent event, TField* field)
 
 void TDataSet::DisableControls()
 {
-    if (FDisableCount++ == 0)
-        FStateChangedWhileDisabled = FLayoutChangedWhileDisabled = false;
+    if (FDisableCount++ == 0) {
+        FStateChangedWhileDisabled = FLayoutChangedWhileDisabled = FRowsChangedWhileDisabled = false;
+        FFieldChangesWhileDisabled = 0;
+        FFieldChangedWhileDisabled = nullptr;
+    }
 }
 
 void TDataSet::EnableControls()
@@ -1176,9 +1190,16 @@ void TDataSet::EnableControls()
         DataEvent(deUpdateState);
     }
     // One data change: a new layout tells everything a change of rows does.
+    const bool onlyFields = !FRowsChangedWhileDisabled && FFieldChangesWhileDisabled > 0;
+    TField* field = FFieldChangesWhileDisabled == 1 ? FFieldChangedWhileDisabled : nullptr;
+    FRowsChangedWhileDisabled = false;
+    FFieldChangesWhileDisabled = 0;
+    FFieldChangedWhileDisabled = nullptr;
     if (FLayoutChangedWhileDisabled) {
         FLayoutChangedWhileDisabled = false;
         DataEvent(deLayoutChange);
+    } else if (onlyFields && Active()) {
+        DataEvent(field ? deFieldChange : deRecordChange, field);
     } else if (Active()) {
         DataEvent(deDataSetChange);
     }

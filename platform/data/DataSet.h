@@ -118,7 +118,10 @@ public:
 
     // --- data sources -------------------------------------------------------
     void DisableControls();
-    void EnableControls(); // the last one tells the data sources once
+    // The last one tells the data sources once: a change of rows or position
+    // as a data-set change, a change of fields of the current record alone
+    // as a record change (of the one field, when only one changed).
+    void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
     // The data source of a master data set (kept for the framework's lookups).
     TDataSource* MasterSource() const { return FMasterSource; }
@@ -278,6 +281,12 @@ private:
     int FDisableCount = 0;
     bool FStateChangedWhileDisabled = false;
     bool FLayoutChangedWhileDisabled = false;
+    // What happened while the controls were disabled: rows or position
+    // (told as one data-set change), or only fields of the current record
+    // (told as that field's change, so that a grid repaints one cell).
+    bool FRowsChangedWhileDisabled = false;
+    int FFieldChangesWhileDisabled = 0;
+    TField* FFieldChangedWhileDisabled = nullptr;
     bool FQuiet = false; // opening or refreshing: one event at the end
     int FBulkFetch = 0;  // inside a run of batches: rows-fetched told at its end
     bool FRowsFetchedPending = false;

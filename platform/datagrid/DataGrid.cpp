@@ -352,6 +352,7 @@ void TDataGridBase::FontChanged()
     view->setFont(FFont->QtFont());
     const int height = DefaultRowHeight();
     view->verticalHeader()->setMinimumSectionSize(1);
+    view->horizontalHeader()->setMinimumSectionSize(1); // a one-character check column
     view->verticalHeader()->setDefaultSectionSize(height);
     view->horizontalHeader()->setFont(FFont->QtFont());
     view->horizontalHeader()->updateGeometry();

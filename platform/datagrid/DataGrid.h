@@ -25,15 +25,12 @@
 
 #include "platform/datagrid/GridModel.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/GridTypes.h"
 #include "platform/vcl/Grids.h"
 
 class TDataGridBase;
 class TGridIndicator;
 class TGridTitleHeader;
-
-enum TGridDrawStateFlag : unsigned { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
-Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
 
 // The width of one character of a column's width in characters: the font's
 // average character width, and no less than a digit's, so that a date or a

@@ -2,30 +2,14 @@
 // The platform's standard data grid, TDBGrid: a collection of columns (field,
 // title, width in pixels, visibility), the thirteen standard options, the
 // owner-draw event of a column cell with its default drawing, and the click
-// on a cell. Without columns of its own the grid shows one column per
+// on a cell (the option set is in GridTypes.h, for code that reaches a grid
+// through an interface). Without columns of its own the grid shows one column per
 // visible field of the data set, made anew whenever the fields change.
 #include <QList>
 
 #include "platform/datagrid/DataGrid.h"
-#include "platform/rtl/EnumSet.h"
 #include "platform/vcl/Published.h"
 
-enum TDBGridOption {
-    dgEditing,
-    dgAlwaysShowEditor,
-    dgTitles,
-    dgIndicator,
-    dgColumnResize,
-    dgColLines,
-    dgRowLines,
-    dgTabs,
-    dgRowSelect,
-    dgAlwaysShowSelection,
-    dgConfirmDelete,
-    dgCancelOnExit,
-    dgMultiSelect,
-};
-using TDBGridOptions = TEnumSet<TDBGridOption>;
 
 class TCustomDBGrid;
 
