@@ -1,14 +1,18 @@
 #include "ComUnits/uComFunctions.h"
 
 #include <QWidget>
-
+#include "module/uModuleStartup.h"
 #include "phrasebank/PhraseBank.h"
 #include "phrasebank/PhraseBankTexts.h"
+#include "platform/data/OraPackage.h"
+#include "platform/data/OraQuery.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/windows/Messages.h"
-
 namespace {
 
 UINT KindMsgFlags(int Kind)
@@ -84,4 +88,98 @@ int ShowError(HWND Wnd, const QString& Text)
 int ShowError(const QString& Text)
 {
     return ShowError(0, Text);
+}
+
+// Check marks and the temporary selection.
+namespace {
+
+const QString UnitName = QStringLiteral("ComUnits\\uComFunctions");
+
+bool IsStringField(const TField* f) { return IsStringFieldType(f->DataType()); }
+bool IsIntegerField(const TField* f) { return IsIntegerFieldType(f->DataType()); }
+bool IsFloatField(const TField* f) { return IsFloatFieldType(f->DataType()); }
+bool IsBooleanField(const TField* f) { return f->DataType() == ftBoolean; }
+
+} // namespace
+
+bool GetCheckFldValue(TField* Field)
+{
+    Assert(Field != nullptr, QStringLiteral("TBaseForm.GetCheckFldValue: pFld=nil"), UnitName);
+    if (IsStringField(Field))
+        return Field->AsString() == QLatin1String("+");
+    if (IsIntegerField(Field))
+        return !Field->IsNull() && Field->AsInteger() == 1;
+    if (IsFloatField(Field))
+        return !Field->IsNull() && Field->AsFloat() == 1.0;
+    if (IsBooleanField(Field))
+        return Field->AsBoolean();
+    return false;
+}
+
+void SetCheckFldValue(TField* Field, bool Value)
+{
+    Assert(Field != nullptr, QStringLiteral("TBaseForm.SetCheckFldValue: pFld=nil"), UnitName);
+    bool current = false;
+    if (IsStringField(Field))
+        current = Field->AsString() == QLatin1String("+");
+    else if (IsIntegerField(Field) || IsFloatField(Field))
+        current = !Field->IsNull() && Field->AsInteger() == 1;
+    else if (IsBooleanField(Field))
+        current = Field->AsBoolean();
+    if (current == Value)
+        return;
+    TDataSet* dataSet = Field->DataSet();
+    const bool editing = dataSet->State() == dsEdit || dataSet->State() == dsInsert;
+    if (!editing)
+        dataSet->Edit();
+    if (IsStringField(Field))
+        Field->SetAsString(Value ? QStringLiteral("+") : QStringLiteral("-"));
+    else if (IsIntegerField(Field))
+        Field->SetAsInteger(Value ? 1 : 0);
+    else if (IsFloatField(Field))
+        Field->SetAsFloat(Value ? 1 : 0);
+    else if (IsBooleanField(Field))
+        Field->SetAsBoolean(Value);
+    else
+        Field->SetAsString(Value ? QStringLiteral("+") : QStringLiteral("-"));
+    if (!editing)
+        dataSet->Post();
+    if (StoreSelectEnabled())
+        Set_ORDER_LINES_REPORT(dataSet, Value);
+}
+
+bool IsTempSelectDataSet(TDataSet* DataSet)
+{
+    auto* query = dynamic_cast<TOraDataSet*>(DataSet);
+    return query && query->FindField(QStringLiteral("ROWID_QUERY")) && query->FindMacro(QStringLiteral("GUID_SERVICE"));
+}
+
+void Set_ORDER_LINES_REPORT(TDataSet* DataSet, bool Value)
+{
+    if (!IsTempSelectDataSet(DataSet))
+        return;
+    auto* query = static_cast<TOraDataSet*>(DataSet);
+    const QString procedure = Value ? QStringLiteral("INS_ORDER_LINES_REPORT") : QStringLiteral("DEL_ORDER_LINES_REPORT");
+    TOraPackage package(nullptr);
+    try {
+        const TMacro* shema = query->FindMacro(QStringLiteral("Shema"));
+        package.SetPackageName((shema ? shema->Value() : QString()) + QStringLiteral(".TEMP_SELECT_PACK"));
+        package.SetSession(query->UsedSession());
+        package.ExecProc(procedure, { query->MacroByName(QStringLiteral("GUID_SERVICE"))->Value(), query->Name(),
+                                      query->FieldByName(QStringLiteral("ROWID_QUERY"))->AsString() });
+    } catch (const std::exception& error) {
+        const auto* e = dynamic_cast<const Exception*>(&error);
+        const QString message = e ? e->Message() : QString::fromLocal8Bit(error.what());
+        MessageBox(0,
+                   QStringLiteral("uComFunctions.Set_ORDER_LINES_REPORT: Error execution TEMP_SELECT_PACK.%1:\r\n%2\r\n"
+                                  "\"Settings.ini\": [COM_SETTINGS] StoreSelect=1")
+                       .arg(procedure, Trim(message)),
+                   QStringLiteral("Error"), MB_OK | MB_ICONINFORMATION);
+    }
+}
+
+bool StoreSelectEnabled()
+{
+    TIniFile* ini = SettingsIni();
+    return !ini || ini->ReadBool(QStringLiteral("COM_SETTINGS"), QStringLiteral("StoreSelect"), true);
 }

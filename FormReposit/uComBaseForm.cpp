@@ -8,6 +8,7 @@
 #include "Components/sources/uZELComFunctions.h"
 #include "module/uModuleStartup.h"
 #include "phrasebank/PhraseBank.h"
+#include "platform/dbgrids/DBGrids.h"
 #include "platform/data/Fields.h"
 #include "platform/data/OraQuery.h"
 #include "platform/rtl/Exceptions.h"
@@ -377,6 +378,13 @@ void TComBaseForm::CollectPhrases(TWinControl* Parent, QStringList& List) const
                 for (const QString& line : ListLines(ReadProperty(control, index))) {
                     if (HasHighChar(line))
                         List.append(Trim(line));
+                }
+            }
+            if (auto* grid = dynamic_cast<TCustomDBGrid*>(control)) {
+                for (int c = 0; c < grid->Columns()->Count(); ++c) {
+                    const QString title = grid->Columns()->Items(c)->Title()->Caption();
+                    if (HasHighChar(title))
+                        List.append(Trim(title));
                 }
             }
         }

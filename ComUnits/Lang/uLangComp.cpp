@@ -8,7 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/DxEditors.h"
+#include "platform/dxeditors/DxEditors.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 

@@ -38,6 +38,28 @@ QVariant QuietConvert(const QVariant& value, TFieldType type)
 
 } // namespace
 
+// A run of batches: the data sources hear of the rows it added once, when the
+// outermost run ends (also when it ends by an exception: the rows are there).
+class TBulkFetchScope {
+public:
+    explicit TBulkFetchScope(TDataSet* dataSet) : FDataSet(dataSet) { ++FDataSet->FBulkFetch; }
+    ~TBulkFetchScope()
+    {
+        if (--FDataSet->FBulkFetch > 0 || !FDataSet->FRowsFetchedPending)
+            return;
+        FDataSet->FRowsFetchedPending = false;
+        try {
+            FDataSet->DataEvent(deRowsFetched);
+        } catch (...) {
+        }
+    }
+    TBulkFetchScope(const TBulkFetchScope&) = delete;
+    TBulkFetchScope& operator=(const TBulkFetchScope&) = delete;
+
+private:
+    TDataSet* FDataSet;
+};
+
 TDataSet::TDataSet(TComponent* AOwner)
     : TNonVisualComponent(AOwner)
 {
@@ -148,9 +170,9 @@ void TDataSet::CloseAll()
     FOrder.clear();
     FView.clear();
     FInserted.clear();
-    FEdited.clear();
-    FPatches.clear();
+    FEdited.Clear();
     FEditBuffer.clear();
+    FRowsFetchedPending = false;
     FState = dsInactive;
     FCurrent = -1;
     FBof = FEof = true;
@@ -256,8 +278,7 @@ void TDataSet::ResetRows(const QList<TColumnDef>& columns)
     FOrder.clear();
     FView.clear();
     FInserted.clear();
-    FEdited.clear();
-    FPatches.clear();
+    FEdited.Clear();
     FEditBuffer.clear();
     FCurrent = -1;
     FBof = FEof = true;
@@ -322,15 +343,9 @@ QVariant TDataSet::RowValue(std::uint32_t phys, int fieldIndex) const
         const auto& row = FInserted[phys & ~InsertedBit];
         return size_t(fieldIndex) < row.size() ? row[size_t(fieldIndex)] : QVariant();
     }
-    if (!FEdited.isEmpty()) {
-        const auto it = FEdited.constFind(phys);
-        if (it != FEdited.constEnd())
-            return size_t(fieldIndex) < it->size() ? (*it)[size_t(fieldIndex)] : QVariant();
-    }
-    if (!FPatches.isEmpty()) {
-        const auto patch = FPatches.constFind(fieldIndex);
-        if (patch != FPatches.constEnd() && phys < patch->Slots.size() && patch->Slots[phys] != 0)
-            return patch->Values[patch->Slots[phys] - 1];
+    if (!FEdited.Empty()) {
+        if (const QVariant* changed = FEdited.Find(phys, fieldIndex))
+            return *changed;
     }
     const TField* f = FFields.at(fieldIndex);
     const int column = f->FColumn;
@@ -393,6 +408,8 @@ QVariant TDataSet::GetFieldValue(const TField* field) const
     const int index = field->Index();
     if (index < 0)
         return QVariant();
+    if (FDisplayRow >= 0)
+        return FetchedValueAt(FDisplayRow, index);
     if (FState == dsEdit || FState == dsInsert)
         return size_t(index) < FEditBuffer.size() ? FEditBuffer[size_t(index)] : QVariant();
     if (FCurrent < 0 || FCurrent >= ViewCount())
@@ -464,8 +481,12 @@ int TDataSet::FetchBatch()
         FEof = false;
     }
     const int added = int(ViewCount() - viewBefore);
-    if (added > 0)
-        DataEvent(deRowsFetched);
+    if (added > 0) {
+        if (FBulkFetch > 0)
+            FRowsFetchedPending = true;
+        else
+            DataEvent(deRowsFetched);
+    }
     if (fetched > 0)
         DoAfterFetch();
     return added;
@@ -473,20 +494,28 @@ int TDataSet::FetchBatch()
 
 bool TDataSet::EnsureFetched(qint64 row)
 {
+    if (row < ViewCount() || !FCursorOpen)
+        return row >= 0 && row < ViewCount();
+    TBulkFetchScope bulk(this);
     while (row >= ViewCount() && FCursorOpen)
         FetchBatch();
     return row >= 0 && row < ViewCount();
 }
 
-int TDataSet::FetchMore()
+int TDataSet::FetchMore(int minRows)
 {
     if (!CanFetchMore())
         return 0;
-    return FetchBatch();
+    TBulkFetchScope bulk(this);
+    int added = FetchBatch();
+    while (added < minRows && CanFetchMore())
+        added += FetchBatch();
+    return added;
 }
 
 void TDataSet::FetchAll()
 {
+    TBulkFetchScope bulk(this);
     while (FState != dsInactive && FCursorOpen)
         FetchBatch();
 }
@@ -502,15 +531,28 @@ QVariant TDataSet::ValueAt(int row, int fieldIndex)
     return RowValue(ViewAt(row), fieldIndex);
 }
 
+QVariant TDataSet::FetchedValueAt(int row, int fieldIndex) const
+{
+    if (FState == dsInactive || fieldIndex < 0 || fieldIndex >= FFields.size() || row < 0 || row >= ViewCount())
+        return QVariant();
+    if ((FState == dsEdit || FState == dsInsert) && row == FCurrent)
+        return size_t(fieldIndex) < FEditBuffer.size() ? FEditBuffer[size_t(fieldIndex)] : QVariant();
+    return RowValue(ViewAt(row), fieldIndex);
+}
+
+QString TDataSet::FetchedDisplayTextAt(int row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= FFields.size())
+        return QString();
+    return FFields.at(fieldIndex)->DisplayTextOf(FetchedValueAt(row, fieldIndex));
+}
+
 size_t TDataSet::MemoryUsed() const
 {
     size_t bytes = FStore.MemoryBytes() + (FOrder.capacity() + FView.capacity()) * sizeof(std::uint32_t);
     for (const auto& row : FInserted)
         bytes += sizeof(row) + row.capacity() * sizeof(QVariant);
-    for (const auto& row : FEdited)
-        bytes += sizeof(std::uint32_t) + sizeof(row) + row.capacity() * sizeof(QVariant);
-    for (const TFieldPatch& patch : FPatches)
-        bytes += patch.Slots.capacity() * sizeof(std::uint16_t) + patch.Values.capacity() * sizeof(QVariant);
+    bytes += FEdited.MemoryBytes();
     return bytes;
 }
 
@@ -862,6 +904,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
         }
         keys.push_back(std::move(k));
     }
+    TBulkFetchScope bulk(this);
     for (qint64 row = 0; EnsureFetched(row); ++row) {
         const std::uint32_t phys = ViewAt(row);
         const int match = storeKeys ? StoreKeyMatches(phys, keys) : -1;
@@ -875,7 +918,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
 
 int TDataSet::StoreKeyMatches(std::uint32_t phys, const std::vector<TLocateKey>& keys) const
 {
-    if ((phys & InsertedBit) || (!FEdited.isEmpty() && FEdited.contains(phys)) || RowPatched(phys))
+    if ((phys & InsertedBit) || (!FEdited.Empty() && FEdited.RowChanged(phys)))
         return -1;
     for (const TLocateKey& k : keys) {
         const bool null = FStore.IsNull(phys, k.Column);
@@ -984,10 +1027,19 @@ void TDataSet::Post()
         else
             ApplyUpdate(RowValues(FEditRow), FEditBuffer);
     }
-    if (FEditRow & InsertedBit)
+    if (FEditRow & InsertedBit) {
         FInserted[FEditRow & ~InsertedBit] = FEditBuffer;
-    else
-        FEdited.insert(FEditRow, FEditBuffer);
+    } else {
+        // Only the fields whose value changed go to the overlay.
+        for (int i = 0; i < FFields.size() && size_t(i) < FEditBuffer.size(); ++i) {
+            const QVariant& value = FEditBuffer[size_t(i)];
+            const QVariant stored = RowValue(FEditRow, i);
+            const bool same = value.isNull() || stored.isNull() ? value.isNull() == stored.isNull()
+                                                                 : value.typeId() == stored.typeId() && value == stored;
+            if (!same)
+                FEdited.Set(FEditRow, i, value);
+        }
+    }
     const std::uint32_t posted = FEditRow;
     FState = dsBrowse;
     FModified = false;
@@ -1067,10 +1119,7 @@ void TDataSet::Delete()
     if (!LocalUpdates())
         ApplyDelete(RowValues(phys));
     RemoveViewRow(FCurrent);
-    FEdited.remove(phys);
-    for (TFieldPatch& patch : FPatches)
-        if (phys < patch.Slots.size())
-            patch.Slots[phys] = 0;
+    FEdited.RemoveRow(phys);
     DataEvent(deDataSetChange);
     if (AfterDelete)
         AfterDelete(this);
@@ -1102,10 +1151,21 @@ void TDataSet::DataEvent(TDataEvent event, TField* field)
     if (FQuiet)
         return;
     if (FDisableCount > 0) {
-        if (event == deUpdateState)
-            FStateChangedWhileDisabled = true;
-        if (event == deLayoutChange)
-            FLayoutChangedWhileDisabled = true;
+        switch (event) {
+        case deUpdateState: FStateChangedWhileDisabled = true; break;
+        case deLayoutChange: FLayoutChangedWhileDisabled = true; break;
+        case deFieldChange:
+        case deRecordChange:
+            if (field && (FFieldChangesWhileDisabled == 0 || FFieldChangedWhileDisabled == field)) {
+                FFieldChangedWhileDisabled = field;
+                FFieldChangesWhileDisabled = 1;
+            } else if (field || FFieldChangesWhileDisabled == 0) {
+                FFieldChangedWhileDisabled = nullptr;
+                FFieldChangesWhileDisabled = 2;
+            }
+            break;
+        default: FRowsChangedWhileDisabled = true; break;
+        }
         return;
     }
     for (TDataSource* source : QList<TDataSource*>(FDataSources))
@@ -1114,8 +1174,11 @@ void TDataSet::DataEvent(TDataEvent event, TField* field)
 
 void TDataSet::DisableControls()
 {
-    if (FDisableCount++ == 0)
-        FStateChangedWhileDisabled = FLayoutChangedWhileDisabled = false;
+    if (FDisableCount++ == 0) {
+        FStateChangedWhileDisabled = FLayoutChangedWhileDisabled = FRowsChangedWhileDisabled = false;
+        FFieldChangesWhileDisabled = 0;
+        FFieldChangedWhileDisabled = nullptr;
+    }
 }
 
 void TDataSet::EnableControls()
@@ -1127,9 +1190,16 @@ void TDataSet::EnableControls()
         DataEvent(deUpdateState);
     }
     // One data change: a new layout tells everything a change of rows does.
+    const bool onlyFields = !FRowsChangedWhileDisabled && FFieldChangesWhileDisabled > 0;
+    TField* field = FFieldChangesWhileDisabled == 1 ? FFieldChangedWhileDisabled : nullptr;
+    FRowsChangedWhileDisabled = false;
+    FFieldChangesWhileDisabled = 0;
+    FFieldChangedWhileDisabled = nullptr;
     if (FLayoutChangedWhileDisabled) {
         FLayoutChangedWhileDisabled = false;
         DataEvent(deLayoutChange);
+    } else if (onlyFields && Active()) {
+        DataEvent(field ? deFieldChange : deRecordChange, field);
     } else if (Active()) {
         DataEvent(deDataSetChange);
     }
@@ -1157,14 +1227,6 @@ void TDataSet::Notification(TComponent* component, TOperation operation)
 // Writing one field of every row
 // ---------------------------------------------------------------------------
 
-bool TDataSet::RowPatched(std::uint32_t phys) const
-{
-    for (const TFieldPatch& patch : FPatches)
-        if (phys < patch.Slots.size() && patch.Slots[phys] != 0)
-            return true;
-    return false;
-}
-
 int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVariant& old, QVariant& now)>& Change,
                              std::vector<int>* Changed)
 {
@@ -1181,26 +1243,11 @@ int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVari
         DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()), this);
     FetchAll();
 
-    // The patch of the field: a slot per fetched row, a short list of values.
-    constexpr size_t MaxPatchValues = 256;
-    TFieldPatch& patch = FPatches[index];
-    patch.Slots.resize(size_t(FStore.RowCount()), 0);
-    const auto slotOf = [&patch](const QVariant& value) -> int {
-        for (size_t i = 0; i < patch.Values.size(); ++i)
-            if (patch.Values[i].typeId() == value.typeId() && patch.Values[i] == value)
-                return int(i) + 1;
-        if (patch.Values.size() >= MaxPatchValues)
-            return 0;
-        patch.Values.push_back(value);
-        return int(patch.Values.size());
-    };
-
     const TFieldType type = field->DataType();
     int count = 0;
     const qint64 rows = ViewCount();
     QVariant now, lastNow, lastValue;
     bool haveLast = false;
-    int lastSlot = -1;
     for (qint64 row = 0; row < rows; ++row) {
         const std::uint32_t phys = ViewAt(row);
         const QVariant old = RowValue(phys, index);
@@ -1211,7 +1258,6 @@ int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVari
         if (!haveLast || now.typeId() != lastNow.typeId() || now != lastNow) {
             lastNow = now;
             lastValue = ConvertToFieldType(now, type);
-            lastSlot = -1;
             haveLast = true;
         }
         const QVariant& value = lastValue;
@@ -1219,17 +1265,10 @@ int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVari
             auto& values = FInserted[phys & ~InsertedBit];
             values.resize(size_t(FFields.size()));
             values[size_t(index)] = value;
-        } else if (auto it = FEdited.find(phys); it != FEdited.end()) {
-            it->resize(size_t(FFields.size()));
-            (*it)[size_t(index)] = value;
-        } else if (const int slot = lastSlot >= 0 ? lastSlot : (lastSlot = slotOf(value))) {
-            patch.Slots[phys] = std::uint16_t(slot);
         } else {
-            // Too many distinct values for the patch: this row keeps all its
-            // values in the overlay of changed rows.
-            std::vector<QVariant> values = RowValues(phys);
-            values[size_t(index)] = value;
-            FEdited.insert(phys, std::move(values));
+            // The edit overlay keeps the field alone, coded into a short
+            // table of distinct values.
+            FEdited.Set(phys, index, value);
         }
         ++count;
         if (Changed)

@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/data/EditOverlay.h"
 #include "platform/data/Fields.h"
 #include "platform/data/LocalFilter.h"
 #include "platform/data/RowStore.h"
@@ -133,7 +134,10 @@ public:
 
     // --- data sources -------------------------------------------------------
     void DisableControls();
-    void EnableControls(); // the last one tells the data sources once
+    // The last one tells the data sources once: a change of rows or position
+    // as a data-set change, a change of fields of the current record alone
+    // as a record change (of the one field, when only one changed).
+    void EnableControls();
     bool ControlsDisabled() const { return FDisableCount > 0; }
     // The data source of a master data set (kept for the framework's lookups).
     TDataSource* MasterSource() const { return FMasterSource; }
@@ -148,9 +152,14 @@ public:
     void SetFilterOptions(TFilterOptions options);
 
     // --- access for grids (rows are 0-based view rows) ---------------------
+    // A run of batches (FetchMore, FetchAll, Last, Locate, RecNo) tells the
+    // data sources of the new rows once, at its end; AfterFetch (the
+    // descendant's DoAfterFetch) still comes after every batch.
     int RowCountFetched() const { return FState == dsInactive ? 0 : int(ViewCount()); }
     bool CanFetchMore() const { return FState != dsInactive && FCursorOpen; }
-    int FetchMore();  // one batch; returns the rows added to the view
+    // Fetches batches until at least minRows rows were added to the view or
+    // the rows are all there; returns the rows added.
+    int FetchMore(int minRows = 1);
     void FetchAll();
     int CurrentRow() const { return FState == dsInactive ? -1 : int(FCurrent); }
     // The value and the text shown of a field at a row, without moving; rows
@@ -158,6 +167,18 @@ public:
     // being edited.
     QVariant ValueAt(int row, int fieldIndex);
     QString DisplayTextAt(int row, int fieldIndex);
+    // The same for a row already fetched, without fetching anything: null
+    // (an empty text) for a row beyond the fetched ones. What a grid reads
+    // while it paints.
+    QVariant FetchedValueAt(int row, int fieldIndex) const;
+    QString FetchedDisplayTextAt(int row, int fieldIndex) const;
+
+    // The display row: while set (a grid painting row N), the fields read
+    // that fetched row instead of the current record. Nothing moves and no
+    // event fires; -1 reads the current record again. TDisplayRowScope sets
+    // it for a block.
+    void SetDisplayRow(int row) { FDisplayRow = row; }
+    int DisplayRow() const { return FDisplayRow; }
 
     // Bytes the data set holds for its rows: the row store, the row order,
     // the filtered view and the rows changed or inserted locally.
@@ -226,6 +247,8 @@ private:
     void RebuildView();
     bool RowMatches(std::uint32_t phys) const;
 
+    friend class TBulkFetchScope;
+
     // rows
     QVariant RowValue(std::uint32_t phys, int fieldIndex) const;
     std::vector<QVariant> RowValues(std::uint32_t phys) const;
@@ -274,7 +297,16 @@ private:
     int FDisableCount = 0;
     bool FStateChangedWhileDisabled = false;
     bool FLayoutChangedWhileDisabled = false;
+    // What happened while the controls were disabled: rows or position
+    // (told as one data-set change), or only fields of the current record
+    // (told as that field's change, so that a grid repaints one cell).
+    bool FRowsChangedWhileDisabled = false;
+    int FFieldChangesWhileDisabled = 0;
+    TField* FFieldChangedWhileDisabled = nullptr;
     bool FQuiet = false; // opening or refreshing: one event at the end
+    int FBulkFetch = 0;  // inside a run of batches: rows-fetched told at its end
+    bool FRowsFetchedPending = false;
+    int FDisplayRow = -1;
     QList<TColumnDef> FColumns;
 
     TRowStore FStore;
@@ -282,15 +314,7 @@ private:
     std::vector<std::uint32_t> FOrder;
     std::vector<std::uint32_t> FView;
     std::vector<std::vector<QVariant>> FInserted;            // rows inserted locally
-    QHash<std::uint32_t, std::vector<QVariant>> FEdited;     // fetched rows changed locally
-    // Fetched rows of which SetFieldValues changed one field: per field index,
-    // a slot per fetched row (0: unchanged, k: Values[k - 1]).
-    struct TFieldPatch {
-        std::vector<std::uint16_t> Slots;
-        std::vector<QVariant> Values;
-    };
-    QHash<int, TFieldPatch> FPatches;
-    bool RowPatched(std::uint32_t phys) const;
+    TEditOverlay FEdited;                                    // fields of fetched rows changed locally
     std::vector<QVariant> FEditBuffer;                       // the record being edited
     std::uint32_t FEditRow = 0;                              // its physical row
 
@@ -298,4 +322,28 @@ private:
     bool FFiltered = false;
     TFilterOptions FFilterOptions;
     TLocalFilter FFilter;
+};
+
+// Reads the fields of a data set at a fetched row for the length of a block
+// (a grid painting or colouring that row).
+class TDisplayRowScope {
+public:
+    TDisplayRowScope(TDataSet* dataSet, int row)
+        : FDataSet(dataSet)
+        , FOld(dataSet ? dataSet->DisplayRow() : -1)
+    {
+        if (FDataSet)
+            FDataSet->SetDisplayRow(row);
+    }
+    ~TDisplayRowScope()
+    {
+        if (FDataSet)
+            FDataSet->SetDisplayRow(FOld);
+    }
+    TDisplayRowScope(const TDisplayRowScope&) = delete;
+    TDisplayRowScope& operator=(const TDisplayRowScope&) = delete;
+
+private:
+    TDataSet* FDataSet;
+    int FOld;
 };

@@ -46,6 +46,10 @@ Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
 
+// Mouse events: the button, the keys held, the position in the control.
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+using TMouseEvent = TEvent<QObject*, TMouseButton, TShiftState, int, int>;
+
 // Key events: a handler that sets Key to 0 keeps the key from the control.
 using TKeyEvent = TEvent<QObject*, WORD&, TShiftState>;
 using TKeyPressEvent = TEvent<QObject*, QChar&>;

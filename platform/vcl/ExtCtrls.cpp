@@ -220,66 +220,6 @@ void TBevel::paintEvent(QPaintEvent*)
 // TShape
 // ---------------------------------------------------------------------------
 
-void TBrush::SetColor(TColor value)
-{
-    FColor = value;
-    emit Changed();
-}
-
-void TBrush::SetStyle(TBrushStyle value)
-{
-    FStyle = value;
-    emit Changed();
-}
-
-QBrush TBrush::QtBrush() const
-{
-    const QColor color = ColorToQColor(FColor);
-    switch (FStyle) {
-    case bsClear: return QBrush(Qt::NoBrush);
-    case bsHorizontal: return QBrush(color, Qt::HorPattern);
-    case bsVertical: return QBrush(color, Qt::VerPattern);
-    case bsFDiagonal: return QBrush(color, Qt::FDiagPattern);
-    case bsBDiagonal: return QBrush(color, Qt::BDiagPattern);
-    case bsCross: return QBrush(color, Qt::CrossPattern);
-    case bsDiagCross: return QBrush(color, Qt::DiagCrossPattern);
-    default: return QBrush(color);
-    }
-}
-
-void TPen::SetColor(TColor value)
-{
-    FColor = value;
-    emit Changed();
-}
-
-void TPen::SetWidth(int value)
-{
-    FWidth = value < 0 ? 0 : value;
-    emit Changed();
-}
-
-void TPen::SetStyle(TPenStyle value)
-{
-    FStyle = value;
-    emit Changed();
-}
-
-QPen TPen::QtPen() const
-{
-    if (FStyle == psClear)
-        return QPen(Qt::NoPen);
-    QPen pen(ColorToQColor(FColor), FWidth);
-    switch (FStyle) {
-    case psDash: pen.setStyle(Qt::DashLine); break;
-    case psDot: pen.setStyle(Qt::DotLine); break;
-    case psDashDot: pen.setStyle(Qt::DashDotLine); break;
-    case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
-    default: break;
-    }
-    return pen;
-}
-
 TShape::TShape(TComponent* AOwner)
     : TQtControl<QWidget, TGraphicControl>(AOwner)
     , FBrush(new TBrush())

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "platform/vcl/Canvas.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -91,51 +92,6 @@ protected:
 private:
     TBevelShape FShape = bsBox;
     TBevelStyle FStyle = bsLowered;
-};
-
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-
-// The fill of a shape.
-class TBrush : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(qint32 Color READ Color WRITE SetColor)
-public:
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
-    TBrushStyle Style() const { return FStyle; }
-    void SetStyle(TBrushStyle value);
-    QBrush QtBrush() const;
-
-signals:
-    void Changed();
-
-private:
-    TColor FColor = clWhite;
-    TBrushStyle FStyle = bsSolid;
-};
-
-// The outline of a shape.
-class TPen : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(qint32 Color READ Color WRITE SetColor)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-public:
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
-    int Width() const { return FWidth; }
-    void SetWidth(int value);
-    TPenStyle Style() const { return FStyle; }
-    void SetStyle(TPenStyle value);
-    QPen QtPen() const;
-
-signals:
-    void Changed();
-
-private:
-    TColor FColor = clBlack;
-    int FWidth = 1;
-    TPenStyle FStyle = psSolid;
 };
 
 enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };

@@ -10,6 +10,7 @@
 #include "FormReposit/uComBaseForm.h"
 #include "database/ZelDatabase.h"
 #include "phrasebank/PhraseBank.h"
+#include "platform/dbgrids/DBGrids.h"
 #include "platform/data/OraSession.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -144,6 +145,10 @@ public:
         auto* skipped = Make<TPanel>(this, this, QStringLiteral("TReportSettings"));
         skipped->SetHint(QStringLiteral("Служебная"));
         Make<TLabel>(this, skipped, QStringLiteral("lbInner"))->SetCaption(QStringLiteral("Поправки"));
+        // A standard data grid's column titles are phrases too.
+        auto* grid = Make<TDBGrid>(this, panel, QStringLiteral("dbgrdHistory"));
+        grid->Columns()->Add()->Title()->SetCaption(QStringLiteral(" Дата поправки "));
+        grid->Columns()->Add()->Title()->SetCaption(QStringLiteral("ID"));
     }
     QString ProjectFileName() const override { return QStringLiteral("C:\\Work\\O'Brien's\\BQ.dpr"); }
 };
@@ -489,7 +494,8 @@ private slots:
             QStringList expected{QStringLiteral("Настройки расчета поправок"), QStringLiteral("Сессии"),
                                  QStringLiteral("Период"),
                                  QStringLiteral("Расчет запускается для выбранных эквайеров."),
-                                 QStringLiteral("Поправки"), QStringLiteral("Отмененные")};
+                                 QStringLiteral("Поправки"), QStringLiteral("Отмененные"),
+                                 QStringLiteral("Дата поправки")};
             expected.sort();
             phrases.sort();
             QCOMPARE(phrases, expected);

@@ -6,7 +6,7 @@
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/DxEditors.h"
+#include "platform/dxeditors/DxEditors.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Frames.h"

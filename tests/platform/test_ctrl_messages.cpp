@@ -3,7 +3,7 @@
 // key events, and the viewport mouse of scroll areas.
 #include <QtTest>
 
-#include "platform/vcl/DxEditors.h"
+#include "platform/dxeditors/DxEditors.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"

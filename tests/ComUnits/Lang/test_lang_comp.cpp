@@ -13,7 +13,7 @@
 #include "platform/data/OraQuery.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/DxEditors.h"
+#include "platform/dxeditors/DxEditors.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"

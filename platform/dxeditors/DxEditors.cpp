@@ -1,4 +1,4 @@
-#include "platform/vcl/DxEditors.h"
+#include "platform/dxeditors/DxEditors.h"
 
 #include "platform/vcl/Forms.h"
 
