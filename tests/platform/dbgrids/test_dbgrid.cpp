@@ -153,6 +153,8 @@ private slots:
         QCOMPARE(clicked, QStringLiteral("NAME"));
         QCOMPARE(f.grid->SelectedField()->FieldName(), QStringLiteral("NAME"));
         QCOMPARE(f.data->RecNo(), 5);
+        // The data source is published: framework code finds it by name.
+        QCOMPARE(f.grid->GetPropValue("DataSource").value<TDataSource*>(), f.source);
     }
 };
 
