@@ -29,6 +29,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/BenchCorrections.h"
 #include "bench/BenchSupport.h"
 #include "database/ZelDatabase.h"
 #include "platform/data/OraQuery.h"
@@ -39,15 +40,6 @@ using namespace bench;
 
 namespace {
 
-// The corrections list of the sessions window, as the window has it.
-const QStringList CorrectionsSql = {
-    QStringLiteral("select '-' as RCHECK,"),
-    QStringLiteral("       vadch.*"),
-    QStringLiteral("from &shema.v_bq_calc_history vadch"),
-    QStringLiteral("where vadch.session_id = :pSessionID"),
-    QStringLiteral("&order"),
-    QStringLiteral("&field"),
-};
 const QStringList AddSessionSql = {
     QStringLiteral("begin"),
     QStringLiteral("  krz_for53xx.BQ_PACK.ADD_BQ_SESSION(:P_SESSION_ID);"),
@@ -58,17 +50,6 @@ const int CardNumColumn = 3; // RCHECK, CALC_HISTORY_ID, SESSION_ID, CARD_NUM, .
 
 volatile double GSink = 0;
 
-std::unique_ptr<TOraQuery> CorrectionsQuery(TOraSession& session, qint64 sessionId, const QStringList& sql = CorrectionsSql)
-{
-    auto q = std::make_unique<TOraQuery>();
-    q->SetSession(&session);
-    q->SetSQL(sql);
-    q->MacroByName(QStringLiteral("shema"))->SetValue(QStringLiteral("krz_for53xx"));
-    q->MacroByName(QStringLiteral("order"))->SetValue(QStringLiteral("order by"));
-    q->MacroByName(QStringLiteral("field"))->SetValue(QStringLiteral("card_num"));
-    q->ParamByName(QStringLiteral("pSessionID"))->SetAsInteger(int(sessionId));
-    return q;
-}
 
 // The corrections list with the filter as a condition of the statement: what
 // the raw loop runs for the filter figure.
