@@ -255,7 +255,6 @@
     <message><source>Нет доступного принтера</source><translation>No printer is available</translation></message>
     <message><source>Нет полей для поиска</source><translation>No fields to search</translation></message>
     <message><source>Ниже</source><translation>Down</translation></message>
-    <message><source>Отмена</source><translation>Cancel</translation></message>
     <message><source>Отметка строк</source><translation>Marking rows</translation></message>
     <message><source>Папка не найдена</source><translation>Folder not found</translation></message>
     <message><source>Печать</source><translation>Print</translation></message>

@@ -168,7 +168,7 @@ private slots:
         QTest::newRow("foreign main file") << QStringLiteral("foreign") << QStringLiteral("Не удалось открыть базу данных ");
         // Made before the session user moved to the connection: it would
         // stamp whoever the file says.
-        QTest::newRow("earlier layout") << QStringLiteral("earlier") << QStringLiteral("layout 1, this one needs 2");
+        QTest::newRow("earlier layout") << QStringLiteral("earlier") << QStringLiteral("layout 1, this one needs 3");
     }
 
     void faultsAreExplained()

@@ -262,6 +262,9 @@ private slots:
         QTemporaryDir dir;
         zel::database::CreateDatabase(dir.path());
         Reader reader(dir.path(), file);
+        // A procedure that only reads is a view over the session user's
+        // function, which every connection of ours registers.
+        zel::database::PrepareSessionUser(reader.Db());
         QStringList actual;
         for (const QVariantList& row : reader.Rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {view}))
             actual << row.first().toString();

@@ -36,6 +36,10 @@ std::unique_ptr<TOraSession> NewSession(const QString& folder, int busyTimeoutMs
     session->SetServer(QDir(folder).filePath(zel::database::MainFileName()));
     session->SetBusyTimeout(busyTimeoutMs);
     session->Connect();
+    // Works as the demo administrator, as the console's unattended run does.
+    QSqlDatabase db = session->Database();
+    const auto admin = zel::database::FindUser(db, zel::database::DemoAdministratorLogin());
+    zel::database::SetSessionUser(db, admin ? std::optional<qint64>(admin->id) : std::nullopt);
     return session;
 }
 
