@@ -63,6 +63,10 @@ TLineKind classify(const QString& line)
     if (text.isEmpty())
         return TLineKind::Blank;
     const QChar first = text.at(0);
+    // SimpleIni ends a line at a carriage return too: a line holding one
+    // inside would be read as two.
+    if (text.contains(u'\r'))
+        return first == u'[' ? TLineKind::BadHeader : TLineKind::Stray;
     if (first == u';' || first == u'#')
         return TLineKind::Comment;
     if (first == u'[') {

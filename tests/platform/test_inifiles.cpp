@@ -300,6 +300,12 @@ private slots:
         QTest::newRow("line without =")
             << QByteArray("[Other]\r\nA=1\r\njust a note\r\nB=2\r\n")
             << QByteArray("A=1\r\njust a note\r\nB=2\r\n") << 3;
+        QTest::newRow("carriage return inside a header")
+            << QByteArray("[Odd\rName]\r\nCAN=1\r\n[Other]\r\nA=1\r\n")
+            << QByteArray("[Odd\rName]\r\nCAN=1\r\n") << 1;
+        QTest::newRow("carriage return inside a key line")
+            << QByteArray("[Other]\r\nA=1\r\nB\r=2\r\n")
+            << QByteArray("A=1\r\nB\r=2\r\n") << 3;
         QTest::newRow("key without name")
             << QByteArray("[Other]\r\nA=1\r\n =orphan\r\n")
             << QByteArray("\r\n =orphan\r\n") << 3;
