@@ -69,6 +69,20 @@ private:
     QBoxLayout* FButtons = nullptr;
 };
 
+// Hands a dialog made by Construct to Use and frees it afterwards, also
+// when Use throws.
+template <class F>
+void WithDialog(F* form, const std::function<void(F*)>& use)
+{
+    try {
+        use(form);
+    } catch (...) {
+        form->Free();
+        throw;
+    }
+    form->Free();
+}
+
 // Runs Work inside a progress dialog that appears when the work takes long
 // and can be cancelled: Work calls Step(done, total) now and then, which
 // returns false once the user cancelled.

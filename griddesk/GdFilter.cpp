@@ -208,17 +208,13 @@ void FilterDataSet(int& State, TDataSet* DataSet, const QString& Title)
     }
     const QList<TFilterCondition> kept = KeptConditions(query);
     const QString foreign = kept.isEmpty() && IsFiltered(query) ? query->FilterSQL() : QString();
-    auto* dialog = Construct<TFilterDialog>(Title, OfferedFields(DataSet, fuServer), kept, foreign);
     bool accepted = false;
     QList<TFilterCondition> conditions;
-    try {
-        accepted = dialog->Execute();
-        conditions = dialog->Conditions();
-    } catch (...) {
-        dialog->Free();
-        throw;
-    }
-    dialog->Free();
+    WithDialog<TFilterDialog>(Construct<TFilterDialog>(Title, OfferedFields(DataSet, fuServer), kept, foreign),
+                              [&](TFilterDialog* dialog) {
+                                  accepted = dialog->Execute();
+                                  conditions = dialog->Conditions();
+                              });
     if (!accepted)
         return;
 

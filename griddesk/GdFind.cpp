@@ -166,17 +166,12 @@ void FindInDataSet(TDataSet* DataSet, const QString& Title, int& FieldIndex)
         MessageBox(0, Tr(QStringLiteral("Нет полей для поиска")), Tr(QStringLiteral("Поиск")), MB_OK | MB_ICONWARNING);
         return;
     }
-    auto* dialog = Construct<TFindDialog>(DataSet, Title, fields, FieldIndex);
-    try {
+    WithDialog<TFindDialog>(Construct<TFindDialog>(DataSet, Title, fields, FieldIndex), [&](TFindDialog* dialog) {
         dialog->Execute();
         // The field searched last, also after "find next" and a close.
         if (dialog->ChosenFieldIndex() >= 0)
             FieldIndex = dialog->ChosenFieldIndex();
-    } catch (...) {
-        dialog->Free();
-        throw;
-    }
-    dialog->Free();
+    });
 }
 
 } // namespace GridDesk

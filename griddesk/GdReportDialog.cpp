@@ -149,18 +149,6 @@ private:
     QPrintPreviewWidget* FPreview = nullptr;
 };
 
-template <class F>
-auto WithDialog(F* form, const std::function<void(F*)>& use)
-{
-    try {
-        use(form);
-    } catch (...) {
-        form->Free();
-        throw;
-    }
-    form->Free();
-}
-
 void PrintTo(const TReport& report, const QString& printerName, int copies)
 {
     QPrinter printer(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);

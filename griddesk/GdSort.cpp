@@ -186,17 +186,12 @@ void SortDataSet(TDataSet* DataSet, const QString& Title)
     }
     const QList<TField*> fields = OfferedFields(DataSet, fuServer);
     const QList<TSortItem> current = fieldMacro->Active() ? ParseOrder(fieldMacro->Value()) : QList<TSortItem>();
-    auto* dialog = Construct<TSortDialog>(Title, fields, current);
     QString order;
     bool accepted = false;
-    try {
+    WithDialog<TSortDialog>(Construct<TSortDialog>(Title, fields, current), [&](TSortDialog* dialog) {
         accepted = dialog->Execute();
         order = dialog->OrderText();
-    } catch (...) {
-        dialog->Free();
-        throw;
-    }
-    dialog->Free();
+    });
     if (!accepted)
         return;
     const QString oldField = fieldMacro->Value();
