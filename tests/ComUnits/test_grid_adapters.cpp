@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include "ComUnits/uTDBGridInterface_IMPL.h"
@@ -13,6 +12,7 @@
 #include "platform/data/OraErrors.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "tests/platform/datagrid/ScrollBarPart.h"
 
 namespace {
 
@@ -105,22 +105,6 @@ struct TAdapterFixture {
     TDBIntList list;
     IDBGrid* intf;
 };
-
-QPoint AddLinePoint(QScrollBar* bar)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.rect = bar->rect();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar).center();
-}
 
 // Sits below the adapter and notes, for each scroll message, whether the
 // grid's child control was visible while the grid handled it.
@@ -291,7 +275,7 @@ private slots:
         f.Show();
         QScrollBar* bar = f.View()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, AddLinePoint(bar));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine));
         QCOMPARE(probe.Seen, seen);
         QCOMPARE(bar->value(), 1);
         QVERIFY(shown->Visible());

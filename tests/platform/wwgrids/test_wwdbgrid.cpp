@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include "../datagrid/GridTestData.h"
+#include "../datagrid/ScrollBarPart.h"
 #include "platform/vcl/Forms.h"
 #include "platform/wwgrids/wwDBGrid.h"
 
@@ -93,23 +93,6 @@ private:
     bool FKeep;
     TWndMethod FOld;
 };
-
-QPoint ScrollBarPart(QScrollBar* bar, QStyle::SubControl part)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
-    option.rect = bar->rect();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
-}
 
 bool IsLine(const QColor& c)
 {
