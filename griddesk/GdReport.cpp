@@ -35,10 +35,20 @@ TReportTable::TRow ReadRow(TDataSet* dataSet, int row, const QList<TField*>& fie
 {
     TReportTable::TRow out;
     for (TField* field : fields) {
-        out.Texts << dataSet->DisplayTextAt(row, field->Index());
-        out.Values << dataSet->ValueAt(row, field->Index());
+        out.Texts << (field ? dataSet->DisplayTextAt(row, field->Index()) : QString());
+        out.Values << (field ? dataSet->ValueAt(row, field->Index()) : QVariant());
     }
     return out;
+}
+
+// A detail that is reopened when its master moves gets new field objects:
+// the report's columns are found again by name after every move.
+QList<TField*> FieldsByName(TDataSet* dataSet, const QStringList& names)
+{
+    QList<TField*> fields;
+    for (const QString& name : names)
+        fields << dataSet->FindField(name);
+    return fields;
 }
 
 } // namespace
@@ -53,8 +63,12 @@ TReport ReadReport(TDataSet* Master, TDataSet* Detail, const QString& MasterTitl
     QList<TField*> masterFields, detailFields;
     ReadColumns(Master, MasterTitle, report.Master, masterFields);
     report.HasDetail = Detail && Detail->Active();
-    if (report.HasDetail)
+    QStringList detailNames;
+    if (report.HasDetail) {
         ReadColumns(Detail, DetailTitle, report.Detail, detailFields);
+        for (TField* field : detailFields)
+            detailNames << field->FieldName();
+    }
     const int total = Master->RecordCount();
     const int keep = Master->RecNo();
     if (report.HasDetail)
@@ -68,9 +82,10 @@ TReport ReadReport(TDataSet* Master, TDataSet* Detail, const QString& MasterTitl
                 // The detail follows the master's current record.
                 Master->SetRecNo(row + 1);
                 if (Detail->Active()) {
+                    const QList<TField*> fields = FieldsByName(Detail, detailNames);
                     const int details = Detail->RecordCount();
                     for (int d = 0; d < details; ++d)
-                        report.Master.Rows.last().Details << ReadRow(Detail, d, detailFields);
+                        report.Master.Rows.last().Details << ReadRow(Detail, d, fields);
                 }
             }
         }

@@ -290,16 +290,19 @@ private slots:
             using TDBGridIntObj::FOldWndMethod;
         };
         TAdapterFixture f(Standard);
-        auto* adapter = static_cast<TOpen*>(static_cast<TDBGridIntObj*>(f.list.Items(0)));
-        const TWndMethod old = adapter->FOldWndMethod;
-        adapter->FOldWndMethod = TWndMethod();
+        // A member pointer reaches the protected field without pretending
+        // that the adapter is of the derived class.
+        auto* adapter = static_cast<TDBGridIntObj*>(f.list.Items(0));
+        TWndMethod& oldMethod = adapter->*(&TOpen::FOldWndMethod);
+        const TWndMethod old = oldMethod;
+        oldMethod = TWndMethod();
         try {
             f.grid->Perform(WM_USER, 0, 0);
             QFAIL("no assertion");
         } catch (const EAssertionFailed& e) {
             QCOMPARE(e.Message(), QStringLiteral("DBGridIntObj.NewWindowProc: FOldWndMethod = nil!!!"));
         }
-        adapter->FOldWndMethod = old;
+        oldMethod = old;
     }
 
     void fitColumn_data()
