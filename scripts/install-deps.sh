@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqt6sql6-sqlite libqt6sql6-psql
+  postgresql libpq-dev
   libsqlite3-dev libsimpleini-dev libbenchmark-dev libxlsxwriter-dev
   xvfb xauth poppler-utils fonts-dejavu-core libgl-dev
   clang-14 libclang-rt-14-dev
