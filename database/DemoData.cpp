@@ -4,6 +4,8 @@
 // cancellations would have made.
 #include "database/ZelDatabase.h"
 
+#include "database/DemoGenerator.h"
+#include "database/PgDatabase.h"
 #include "database/SqliteApi.h"
 
 #include <QDir>
@@ -125,8 +127,8 @@ std::vector<Event> History(DemoOptions::History history)
 
 class Generator {
 public:
-    Generator(detail::SqliteConnection& db, const DemoOptions& options)
-        : FDb(db), FOptions(options), FRandom(options.seed),
+    Generator(detail::DemoWriter& writer, const DemoOptions& options)
+        : FWriter(writer), FOptions(options), FRandom(options.seed),
           FToday(options.today.isValid() ? options.today : QDate::currentDate())
     {
     }
@@ -147,45 +149,32 @@ private:
 
     void AddUsers()
     {
-        detail::SqliteStatement insert(
-            FDb, "INSERT INTO bq_user (user_id, login, user_name, can_service) VALUES (?, ?, ?, ?)");
-        for (const DemoUser& user : DemoUsers) {
-            insert.Bind(1, user.id).Bind(2, QString::fromUtf8(user.login)).Bind(3, QString::fromUtf8(user.name));
-            insert.Bind(4, qint64(user.canService)).Run();
-        }
+        for (const DemoUser& user : DemoUsers)
+            FWriter.AddUser(user.id, QString::fromUtf8(user.login), QString::fromUtf8(user.name), user.canService);
     }
 
     void AddAcquirers()
     {
-        detail::SqliteStatement insert(
-            FDb, "INSERT INTO bq_acquirer (acquirer_id, name, in_work, in_work_krz) VALUES (?, ?, ?, ?)");
-        for (const DemoAcquirer& acquirer : Acquirers) {
-            insert.Bind(1, acquirer.id).Bind(2, QString::fromUtf8(acquirer.name));
-            insert.Bind(3, qint64(acquirer.inWork)).Bind(4, qint64(acquirer.inWorkKrz)).Run();
-        }
+        for (const DemoAcquirer& acquirer : Acquirers)
+            FWriter.AddAcquirer(acquirer.id, QString::fromUtf8(acquirer.name), acquirer.inWork, acquirer.inWorkKrz);
         // Admitted from the start: everyone in work for the calculation but
         // 14 and 19, plus 15 (no longer in work for it) and 17 and 20 (to be
         // withdrawn).
         for (qint64 id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 20})
-            SetActive(id, 1, Moment(400, "09:00:00"), 1);
+            FWriter.SetAcquirerActive(id, 1, Moment(400, "09:00:00"), 1);
     }
 
     void AddParams()
     {
-        detail::SqliteStatement set(
-            FDb, "INSERT INTO bq_do_set_param (PARAM_NAME, PARAM_VALUE, AS_OF, USER_ID) VALUES (?, ?, ?, 1)");
         const QByteArray when = Moment(400, "09:10:00");
         for (const auto& [name, value] : std::array<std::pair<const char*, qint64>, 3>{
                  {{"CALC_MONTH_COUNT", 3}, {"CALC_DELAY", 7}, {"MIN_VALUE_FOR_SEND", 50}}}) {
-            set.Bind(1, QString::fromLatin1(name)).Bind(2, value);
-            set.BindText(3, when.constData(), int(when.size())).Run();
+            FWriter.SetParam(QString::fromLatin1(name), value, when, 1);
         }
     }
 
     void AddCards()
     {
-        detail::SqliteStatement insert(FDb,
-                                       "INSERT INTO bq_card (card_num, holder_name, issue_date) VALUES (?, ?, ?)");
         std::vector<QByteArray> names;
         for (const char* surname : Surnames)
             for (const char* initials : Initials)
@@ -196,17 +185,12 @@ private:
         for (qint64 i = 1; i <= FOptions.cards; ++i) {
             const QByteArray& name = names[size_t(FRandom.Next() % names.size())];
             const QByteArray& issued = issueDays[size_t(FRandom.Next() % issueDays.size())];
-            insert.Bind(1, FirstCardNumber + i);
-            insert.BindText(2, name.constData(), int(name.size()));
-            insert.BindText(3, issued.constData(), int(issued.size()));
-            insert.Run();
+            FWriter.AddCard(FirstCardNumber + i, name, issued);
         }
     }
 
     void AddTransactions()
     {
-        detail::SqliteStatement insert(
-            FDb, "INSERT INTO bq_fuel_transaction (trans_date, card_num, acquirer_id, bonus_amount) VALUES (?, ?, ?, ?)");
         std::vector<QByteArray> days;
         for (int d = 0; d <= 365; ++d)
             days.push_back(Day(d));
@@ -234,17 +218,10 @@ private:
                 const int length = std::snprintf(moment, sizeof moment, "%s %02d:%02d:%02d", day.constData(),
                                                  int(FRandom.Between(6, 22)), int(FRandom.Between(0, 59)),
                                                  int(FRandom.Between(0, 59)));
-                insert.BindText(1, moment, length).Bind(2, FirstCardNumber + i).Bind(3, acquirer);
-                insert.Bind(4, double(kopecks) / 100.0).Run();
+                FWriter.AddTransaction(QByteArray::fromRawData(moment, length), FirstCardNumber + i, acquirer,
+                                       kopecks);
             }
         }
-    }
-
-    void SetActive(qint64 acquirer, qint64 active, const QByteArray& when, qint64 user)
-    {
-        detail::SqliteStatement set(
-            FDb, "INSERT INTO bq_do_set_acquirer_active (ACQUIRER_ID, ACTIVE, AS_OF, USER_ID) VALUES (?, ?, ?, ?)");
-        set.Bind(1, acquirer).Bind(2, active).BindText(3, when.constData(), int(when.size())).Bind(4, user).Run();
     }
 
     void ReplayHistory()
@@ -253,22 +230,17 @@ private:
             const QByteArray when = Moment(event.daysAgo, event.time);
             switch (event.kind) {
             case Event::Admit:
-                SetActive(event.target, 1, when, event.userId);
+                FWriter.SetAcquirerActive(event.target, 1, when, event.userId);
                 break;
             case Event::Withdraw:
-                SetActive(event.target, 0, when, event.userId);
+                FWriter.SetAcquirerActive(event.target, 0, when, event.userId);
                 break;
-            case Event::Calculate: {
-                detail::SqliteStatement run(FDb, "INSERT INTO bq_do_add_session (AS_OF, USER_ID) VALUES (?, ?)");
-                run.BindText(1, when.constData(), int(when.size())).Bind(2, event.userId).Run();
+            case Event::Calculate:
+                FWriter.Calculate(when, event.userId);
                 break;
-            }
-            case Event::CancelSession: {
-                detail::SqliteStatement run(
-                    FDb, "INSERT INTO bq_do_cancel_session (SESSION_ID, AS_OF, USER_ID) VALUES (?, ?, ?)");
-                run.Bind(1, event.target).BindText(2, when.constData(), int(when.size())).Bind(3, event.userId).Run();
+            case Event::CancelSession:
+                FWriter.CancelSession(event.target, when, event.userId);
                 break;
-            }
             case Event::CancelCorrections:
                 CancelCorrections(event.session, event.target, when, event.userId);
                 break;
@@ -280,32 +252,121 @@ private:
     void CancelCorrections(qint64 session, qint64 count, const QByteArray& when, qint64 user)
     {
         std::vector<std::pair<qint64, qint64>> picked;
-        {
-            detail::SqliteStatement rows(FDb,
-                                         "SELECT calc_history_id, card_num FROM bq_calc_history "
-                                         "WHERE session_id = ? AND is_canceled = 0 ORDER BY card_num");
-            rows.Bind(1, session);
-            std::vector<std::pair<qint64, qint64>> all;
-            while (rows.Step())
-                all.emplace_back(rows.ColumnInt(0), rows.ColumnInt(1));
-            rows.Reset();
-            for (qint64 n = 0; n < count && !all.empty(); ++n)
-                picked.push_back(all[size_t((n * 2 + 1) * qint64(all.size()) / (count * 2))]);
-        }
-        detail::SqliteStatement cancel(FDb,
-                                       "INSERT INTO bq_do_cancel_calc_history (CALC_HISTORY_ID, CARD_NUM, AS_OF, USER_ID) "
-                                       "VALUES (?, ?, ?, ?)");
+        const std::vector<std::pair<qint64, qint64>> all = FWriter.StandingCorrections(session);
+        for (qint64 n = 0; n < count && !all.empty(); ++n)
+            picked.push_back(all[size_t((n * 2 + 1) * qint64(all.size()) / (count * 2))]);
         for (const auto& [id, card] : picked)
-            cancel.Bind(1, id).Bind(2, card).BindText(3, when.constData(), int(when.size())).Bind(4, user).Run();
+            FWriter.CancelCorrection(id, card, when, user);
     }
 
-    detail::SqliteConnection& FDb;
+    detail::DemoWriter& FWriter;
     DemoOptions FOptions;
     Random FRandom;
     QDate FToday;
 };
 
+// Writes into the krz_for53xx file through the SQLite C API, each statement
+// prepared once: the large scale steps them a million times.
+class SqliteDemoWriter final : public detail::DemoWriter {
+public:
+    explicit SqliteDemoWriter(detail::SqliteConnection& db)
+        : FDb(db),
+          FUser(db, "INSERT INTO bq_user (user_id, login, user_name, can_service) VALUES (?, ?, ?, ?)"),
+          FAcquirer(db, "INSERT INTO bq_acquirer (acquirer_id, name, in_work, in_work_krz) VALUES (?, ?, ?, ?)"),
+          FCard(db, "INSERT INTO bq_card (card_num, holder_name, issue_date) VALUES (?, ?, ?)"),
+          FTransaction(db, "INSERT INTO bq_fuel_transaction (trans_date, card_num, acquirer_id, bonus_amount) "
+                           "VALUES (?, ?, ?, ?)"),
+          FParam(db, "INSERT INTO bq_do_set_param (PARAM_NAME, PARAM_VALUE, AS_OF, USER_ID) VALUES (?, ?, ?, ?)"),
+          FActive(db, "INSERT INTO bq_do_set_acquirer_active (ACQUIRER_ID, ACTIVE, AS_OF, USER_ID) "
+                      "VALUES (?, ?, ?, ?)"),
+          FCalculate(db, "INSERT INTO bq_do_add_session (AS_OF, USER_ID) VALUES (?, ?)"),
+          FCancelSession(db, "INSERT INTO bq_do_cancel_session (SESSION_ID, AS_OF, USER_ID) VALUES (?, ?, ?)"),
+          FCancelCorrection(db, "INSERT INTO bq_do_cancel_calc_history (CALC_HISTORY_ID, CARD_NUM, AS_OF, USER_ID) "
+                                "VALUES (?, ?, ?, ?)")
+    {
+    }
+
+    void AddUser(qint64 id, const QString& login, const QString& name, int canService) override
+    {
+        FUser.Bind(1, id).Bind(2, login).Bind(3, name).Bind(4, qint64(canService)).Run();
+    }
+    void AddAcquirer(qint64 id, const QString& name, int inWork, int inWorkKrz) override
+    {
+        FAcquirer.Bind(1, id).Bind(2, name).Bind(3, qint64(inWork)).Bind(4, qint64(inWorkKrz)).Run();
+    }
+    void AddCard(qint64 number, const QByteArray& holder, const QByteArray& issued) override
+    {
+        FCard.Bind(1, number).BindText(2, holder.constData(), int(holder.size()));
+        FCard.BindText(3, issued.constData(), int(issued.size())).Run();
+    }
+    void AddTransaction(const QByteArray& moment, qint64 card, qint64 acquirer, qint64 kopecks) override
+    {
+        FTransaction.BindText(1, moment.constData(), int(moment.size())).Bind(2, card).Bind(3, acquirer);
+        FTransaction.Bind(4, double(kopecks) / 100.0).Run();
+    }
+    void SetParam(const QString& name, qint64 value, const QByteArray& when, qint64 user) override
+    {
+        FParam.Bind(1, name).Bind(2, value).BindText(3, when.constData(), int(when.size())).Bind(4, user).Run();
+    }
+    void SetAcquirerActive(qint64 acquirer, qint64 active, const QByteArray& when, qint64 user) override
+    {
+        FActive.Bind(1, acquirer).Bind(2, active).BindText(3, when.constData(), int(when.size()));
+        FActive.Bind(4, user).Run();
+    }
+    void Calculate(const QByteArray& when, qint64 user) override
+    {
+        FCalculate.BindText(1, when.constData(), int(when.size())).Bind(2, user).Run();
+    }
+    void CancelSession(qint64 session, const QByteArray& when, qint64 user) override
+    {
+        FCancelSession.Bind(1, session).BindText(2, when.constData(), int(when.size())).Bind(3, user).Run();
+    }
+    void CancelCorrection(qint64 id, qint64 card, const QByteArray& when, qint64 user) override
+    {
+        FCancelCorrection.Bind(1, id).Bind(2, card).BindText(3, when.constData(), int(when.size()));
+        FCancelCorrection.Bind(4, user).Run();
+    }
+    std::vector<std::pair<qint64, qint64>> StandingCorrections(qint64 session) override
+    {
+        detail::SqliteStatement rows(FDb,
+                                     "SELECT calc_history_id, card_num FROM bq_calc_history "
+                                     "WHERE session_id = ? AND is_canceled = 0 ORDER BY card_num");
+        rows.Bind(1, session);
+        std::vector<std::pair<qint64, qint64>> all;
+        while (rows.Step())
+            all.emplace_back(rows.ColumnInt(0), rows.ColumnInt(1));
+        rows.Reset();
+        return all;
+    }
+
+private:
+    detail::SqliteConnection& FDb;
+    detail::SqliteStatement FUser, FAcquirer, FCard, FTransaction, FParam, FActive, FCalculate, FCancelSession,
+        FCancelCorrection;
+};
+
 } // namespace
+
+void detail::CheckDemoOptions(const DemoOptions& options)
+{
+    if (options.cards < 0 || options.minTransactionsPerCard < 0
+        || options.maxTransactionsPerCard < options.minTransactionsPerCard)
+        throw DatabaseError(QStringLiteral("Demo options out of range"));
+}
+
+void detail::GenerateDemoData(DemoWriter& writer, const DemoOptions& options)
+{
+    CheckDemoOptions(options);
+    Generator(writer, options).Run();
+}
+
+QStringList DemoLogins()
+{
+    QStringList logins;
+    for (const DemoUser& user : DemoUsers)
+        logins.append(QString::fromUtf8(user.login));
+    return logins;
+}
 
 QString DemoAdministratorLogin()
 {
@@ -332,9 +393,7 @@ DemoSummary FillDemoData(const QString& folder, DemoScale scale)
 
 DemoSummary FillDemoData(const QString& folder, const DemoOptions& options)
 {
-    if (options.cards < 0 || options.minTransactionsPerCard < 0
-        || options.maxTransactionsPerCard < options.minTransactionsPerCard)
-        throw DatabaseError(QStringLiteral("Demo options out of range"));
+    detail::CheckDemoOptions(options);
 
     const QString path = QDir(folder).filePath(SchemaFileName(QStringLiteral("krz_for53xx")));
     if (!QFileInfo::exists(path) || !QFileInfo::exists(QDir(folder).filePath(MainFileName())))
@@ -352,7 +411,8 @@ DemoSummary FillDemoData(const QString& folder, const DemoOptions& options)
             throw DatabaseError(QStringLiteral("The database in \"%1\" already holds data; demo data goes only "
                                                "into an empty one")
                                     .arg(folder));
-        Generator(db, options).Run();
+        SqliteDemoWriter writer(db);
+        detail::GenerateDemoData(writer, options);
         transaction.Commit();
     }
 

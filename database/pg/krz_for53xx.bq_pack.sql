@@ -52,19 +52,19 @@ SELECT p.param_name,
 -- ends. SHARE ROW EXCLUSIVE conflicts with itself and with every write of
 -- bq_session, not with reads.
 CREATE PROCEDURE bq_lock_corrections()
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = krz_for53xx, pg_temp AS $$
 BEGIN
   LOCK TABLE bq_session IN SHARE ROW EXCLUSIVE MODE;
 END;
 $$;
 
 CREATE FUNCTION bq_user_name(p_user_id integer) RETURNS varchar
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = krz_for53xx, pg_temp AS $$
   SELECT u.user_name FROM bq_user u WHERE u.user_id = p_user_id
 $$;
 
 CREATE PROCEDURE bq_check_user(p_user_id integer)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = krz_for53xx, pg_temp AS $$
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM bq_user u WHERE u.user_id = p_user_id) THEN
     RAISE EXCEPTION 'Пользователь не найден';
@@ -75,7 +75,7 @@ $$;
 -- Work entry points ----------------------------------------------------------
 
 CREATE PROCEDURE bq_do_add_session(p_as_of timestamp, p_user_id integer, OUT p_session_id integer)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = krz_for53xx, pg_temp AS $$
 DECLARE
   v_months  integer;
   v_delay   integer;
@@ -148,7 +148,7 @@ END;
 $$;
 
 CREATE PROCEDURE bq_do_cancel_session(p_session_id integer, p_as_of timestamp, p_user_id integer)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = krz_for53xx, pg_temp AS $$
 BEGIN
   CALL bq_check_user(p_user_id);
   IF p_as_of IS NULL THEN
@@ -190,7 +190,7 @@ $$;
 
 CREATE PROCEDURE bq_do_cancel_calc_history(p_calc_history_id integer, p_card_num numeric,
                                            p_as_of timestamp, p_user_id integer)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = krz_for53xx, pg_temp AS $$
 BEGIN
   CALL bq_check_user(p_user_id);
   IF p_as_of IS NULL THEN
@@ -233,7 +233,7 @@ $$;
 
 CREATE PROCEDURE bq_do_set_acquirer_active(p_acquirer_id integer, p_active numeric,
                                            p_as_of timestamp, p_user_id integer)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = krz_for53xx, pg_temp AS $$
 BEGIN
   CALL bq_check_user(p_user_id);
   IF p_as_of IS NULL THEN
@@ -267,7 +267,7 @@ $$;
 
 CREATE PROCEDURE bq_do_set_param(p_param_name varchar, p_param_value numeric,
                                  p_as_of timestamp, p_user_id integer)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = krz_for53xx, pg_temp AS $$
 BEGIN
   CALL bq_check_user(p_user_id);
   IF p_as_of IS NULL THEN
@@ -312,7 +312,7 @@ $$;
 -- The connected role's user; refuses the call when the role is no user of
 -- the service or lacks the right.
 CREATE FUNCTION bq_service_user() RETURNS integer
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET search_path = krz_for53xx, pg_temp AS $$
 DECLARE
   v_user_id  integer;
   v_right    integer;
@@ -331,7 +331,7 @@ $$;
 
 -- Like Oracle's SYSDATE: the moment of the call, local time, whole seconds.
 CREATE FUNCTION bq_now() RETURNS timestamp(0)
-LANGUAGE sql VOLATILE AS $$
+LANGUAGE sql VOLATILE SET search_path = krz_for53xx, pg_temp AS $$
   SELECT clock_timestamp()::timestamp(0)
 $$;
 

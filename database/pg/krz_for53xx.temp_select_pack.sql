@@ -17,7 +17,7 @@ GRANT SELECT ON zel_temp_select TO PUBLIC;
 
 CREATE PROCEDURE temp_select_check_row(p_guid_service varchar, p_query_name varchar,
                                        p_rowid_query varchar)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = krz_for53xx, pg_temp AS $$
 BEGIN
   IF p_guid_service IS NULL OR p_guid_service = '' THEN
     RAISE EXCEPTION 'Не задан идентификатор сервиса (GUID)';

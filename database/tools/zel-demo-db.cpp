@@ -1,6 +1,8 @@
-// zel-demo-db: creates a correction database folder filled with demo data.
+// zel-demo-db: creates a correction database filled with demo data, in a
+// folder (SQLite) or on a PostgreSQL server (postgresql://user@host:port/db).
 //   zel-demo-db [--scale small|large] [--cards N] [--today YYYY-MM-DD]
-//               [--seed N] [--replace] FOLDER
+//               [--seed N] [--replace] [--create-roles] FOLDER|URI
+#include "database/PgDatabase.h"
 #include "database/ZelDatabase.h"
 
 #include <QCommandLineParser>
@@ -18,7 +20,9 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Creates a correction database folder with demo data."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder of the database."));
+    parser.addPositionalArgument(QStringLiteral("database"),
+                                 QStringLiteral("Folder of the database, or postgresql://user@host:port/database "
+                                                "for a server (the password, if any, from the password file)."));
     const QCommandLineOption scale(QStringLiteral("scale"),
                                    QStringLiteral("small (a few hundred cards, the default) or large "
                                                   "(1,000,000 cards, one correction each)."),
@@ -32,14 +36,17 @@ int main(int argc, char* argv[])
                                   QStringLiteral("number"));
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("Replace a database that is already in the folder."));
-    parser.addOptions({scale, cards, today, seed, replace});
+    const QCommandLineOption createRoles(QStringLiteral("create-roles"),
+                                         QStringLiteral("On a server: make a login role for each demo user "
+                                                        "that has none."));
+    parser.addOptions({scale, cards, today, seed, replace, createRoles});
     parser.process(app);
 
     QTextStream err(stderr);
     QTextStream out(stdout);
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1) {
-        err << "zel-demo-db: give exactly one database folder (see --help)\n";
+        err << "zel-demo-db: give exactly one database folder or server (see --help)\n";
         return 2;
     }
 
@@ -81,10 +88,20 @@ int main(int argc, char* argv[])
     try {
         QElapsedTimer timer;
         timer.start();
-        zel::database::CreateOptions create;
-        create.replaceExisting = parser.isSet(replace);
-        zel::database::CreateDatabase(folder, create);
-        const zel::database::DemoSummary summary = zel::database::FillDemoData(folder, options);
+        zel::database::DemoSummary summary;
+        if (zel::database::IsPgConnectionUri(folder)) {
+            zel::database::PgCreateOptions create;
+            create.replaceExisting = parser.isSet(replace);
+            if (parser.isSet(createRoles))
+                zel::database::CreateDemoRoles(folder);
+            zel::database::CreatePgDatabase(folder, create);
+            summary = zel::database::FillPgDemoData(folder, options);
+        } else {
+            zel::database::CreateOptions create;
+            create.replaceExisting = parser.isSet(replace);
+            zel::database::CreateDatabase(folder, create);
+            summary = zel::database::FillDemoData(folder, options);
+        }
         out << "Database \"" << folder << "\": " << summary.users << " users, " << summary.acquirers
             << " acquirers, " << summary.cards << " cards, " << summary.transactions << " transactions, "
             << summary.sessions << " sessions, " << summary.corrections << " corrections in "
