@@ -130,6 +130,40 @@ private:
     QString FName;
 };
 
+inline void CreateRole(PgConnection& db, const QString& name)
+{
+    if (db.Value("SELECT 1 FROM pg_roles WHERE rolname = $1", {PgText(name)}))
+        return;
+    try {
+        db.Exec("CREATE ROLE " + zel::database::PgIdentifier(name) + " LOGIN");
+    } catch (const PgError& e) {
+        // Another test binary made it in the meantime.
+        if (e.SqlState() != QLatin1String("42710") && e.SqlState() != QLatin1String("23505"))
+            throw;
+    }
+}
+
+// A role that is no user of the service.
+inline QString StrangerRole()
+{
+    return QStringLiteral("zel_stranger");
+}
+
+// A database holding the small demo, with the demo users' roles and the
+// stranger's, to copy for each test (CREATE DATABASE ... TEMPLATE).
+inline std::unique_ptr<Database> MakeDemoTemplate(const QString& server)
+{
+    auto database = std::make_unique<Database>(server, UniqueDatabaseName("zel_tpl_"));
+    zel::database::CreateDemoRoles(database->As());
+    {
+        auto owner = database->Connect();
+        CreateRole(*owner, StrangerRole());
+    }
+    zel::database::CreatePgDatabase(database->As());
+    zel::database::FillPgDemoData(database->As(), zel::database::DemoOptions());
+    return database;
+}
+
 // Runs a statement and gives the server's message when it is refused, an
 // empty text when it runs.
 inline QString Refusal(PgConnection& db, const QByteArray& sql, const std::vector<PgValue>& params = {})

@@ -17,19 +17,7 @@ namespace {
 const QString Admin = QStringLiteral("admin");     // right to the service, user 1
 const QString Petrova = QStringLiteral("petrova"); // right to the service, user 2
 const QString Sidorov = QStringLiteral("sidorov"); // no right, user 3
-const QString Stranger = QStringLiteral("zel_stranger"); // a role that is no user of the service
-
-void CreateRole(PgConnection& db, const QString& name)
-{
-    if (db.Value("SELECT 1 FROM pg_roles WHERE rolname = $1", {PgText(name)}))
-        return;
-    try {
-        db.Exec("CREATE ROLE " + zel::database::PgIdentifier(name) + " LOGIN");
-    } catch (const PgError& e) {
-        if (e.SqlState() != QLatin1String("42710") && e.SqlState() != QLatin1String("23505"))
-            throw;
-    }
-}
+const QString Stranger = StrangerRole();
 
 zel::database::DemoOptions FixedDemo()
 {
@@ -54,14 +42,7 @@ private slots:
     void initTestCase()
     {
         PG_REQUIRE_SERVER(FServer);
-        FTemplate = std::make_unique<Database>(FServer.settings, UniqueDatabaseName("zel_tpl_"));
-        zel::database::CreateDemoRoles(FTemplate->As());
-        {
-            auto owner = FTemplate->Connect();
-            CreateRole(*owner, Stranger);
-        }
-        zel::database::CreatePgDatabase(FTemplate->As());
-        zel::database::FillPgDemoData(FTemplate->As(), zel::database::DemoOptions());
+        FTemplate = MakeDemoTemplate(FServer.settings);
     }
     void cleanupTestCase() { FTemplate.reset(); }
     void init()
