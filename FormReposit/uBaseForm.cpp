@@ -551,14 +551,9 @@ void TBaseForm::SetBusy(bool Busy)
     if (widget->isVisible())
         widget->activateWindow();
     // What was posted to the window itself while it was busy (not to its
-    // child controls) is handled now; a failure is shown and the rest goes on.
-    try {
-        QCoreApplication::sendPostedEvents(widget);
-    } catch (const std::exception& error) {
-        ShowKindMsg(QStringLiteral("PeekMessage: ") + Format(QStringLiteral("$%.4x"), {0}) + CRLF
-                        + ExceptionMessage(error),
-                    2);
-    }
+    // child controls) is handled now. A handler's failure never leaves Qt's
+    // event delivery (GuardEvent shows it), so the draining always goes on.
+    QCoreApplication::sendPostedEvents(widget);
     TWinControl* active = ActiveControl();
     SetActiveControl(nullptr);
     SetEnabled(true);

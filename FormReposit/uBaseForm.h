@@ -295,7 +295,4 @@ private:
     std::unique_ptr<TChkStateList> FChkStateList;
     std::unique_ptr<TAccessList> FuncAccessList;
     QString FCheckFieldName;
-
-    // Components counted before the creation handler ran.
-    int FCountBeforeCreate = 0;
 };
