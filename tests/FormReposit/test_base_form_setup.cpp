@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "ComUnits/uComFormLibInt.h"
 #include "FormReposit/uBaseForm.h"
 #include "module/uModuleStartup.h"
 #include "phrasebank/PhraseBank.h"
@@ -79,6 +80,17 @@ public:
         grDetail->SetName(QStringLiteral("grDetail"));
         grDetail->SetParent(this);
         grDetail->SetDataSource(dsDetail);
+
+        // The form's own query on a grid of its own.
+        OraQuery1->SetSQL({QStringLiteral("select ID, NAME from &shema.ITEMS"), QStringLiteral("&ORDER &FIELD")});
+        dsMain = new TDataSource(this);
+        dsMain->SetName(QStringLiteral("dsMain"));
+        dsMain->SetDataSet(OraQuery1);
+        grMain = new TDBGrid(this);
+        grMain->SetName(QStringLiteral("grMain"));
+        grMain->SetParent(this);
+        grMain->SetHint(QStringLiteral("Main"));
+        grMain->SetDataSource(dsMain);
     }
 
     TToolBar* tbTop;
@@ -92,6 +104,8 @@ public:
     TOraQuery* qrDetail;
     TDataSource* dsDetail;
     TDBGrid* grDetail;
+    TDataSource* dsMain;
+    TDBGrid* grMain;
     int OwnDeletes = 0;
 };
 
@@ -164,7 +178,8 @@ private slots:
         QCOMPARE(form->FindDetailDataSet(form->qrMaster), static_cast<TDataSet*>(form->qrDetail));
         QCOMPARE(form->FindDetailDataSet(form->qrDetail), nullptr);
         QCOMPARE(form->FindGridOfDataSet(form->qrDetail), static_cast<TCustomGrid*>(form->grDetail));
-        QCOMPARE(form->FindGridOfDataSet(form->OraQuery1), nullptr);
+        QCOMPARE(form->FindGridOfDataSet(form->OraQuery1), static_cast<TCustomGrid*>(form->grMain));
+        QCOMPARE(form->FindGridOfDataSet(nullptr), nullptr);
     }
 
     void preparationErrorIsReported_data()
@@ -182,8 +197,8 @@ private slots:
         std::unique_ptr<TfmSetUp, TFree> form(
             Construct<TfmSetUp>(FSession.get(), QStringLiteral("select * from &shema.NO_SUCH_VIEW")));
         // The window is made; the grid keeps its adapter but gets no indicator.
-        QCOMPARE(form->Adapters()->Count(), 2);
-        QCOMPARE(form->FilterButtons()->Count(), 1);
+        QCOMPARE(form->Adapters()->Count(), 3);
+        QCOMPARE(form->FilterButtons()->Count(), 2);
         QCOMPARE(TModalAnswering::Recorded().size(), 1);
         const QString text = TModalAnswering::Recorded().first().text;
         QVERIFY2(text.startsWith(QStringLiteral("\"QRDETAIL\"\r\n\r\n")), qPrintable(text));
@@ -218,6 +233,46 @@ private slots:
                                                 QStringLiteral("ATTENTION: BaseForm. Superfluous connection"))),
                  qPrintable(text));
         QVERIFY(text.endsWith(QStringLiteral("\r\nOraQuery1\r\n")));
+    }
+
+    void commandsHandTheLibraryTheGridsDataSet()
+    {
+        StartModule("");
+        QVERIFY(QFile::copy(QStringLiteral(FAKE_GRIDDESK_PATH), FHost->filePath(QStringLiteral("GridDesk.dll"))));
+        std::unique_ptr<TfmSetUp, TFree> form(Construct<TfmSetUp>(FSession.get()));
+        form->OraQuery1->Open();
+        form->qrMaster->Open();
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form->AsWidget()));
+        form->AsWidget()->activateWindow();
+        auto log = [] {
+            LoadLib();
+            return QString::fromUtf8(
+                reinterpret_cast<const char* (*)()>(GetProcAddress(GridDeskHandle(), "FakeGridDeskLog"))());
+        };
+        const QString mainSet = QString::asprintf("%p", static_cast<void*>(static_cast<TDataSet*>(form->OraQuery1)));
+        const QString masterSet = QString::asprintf("%p", static_cast<void*>(static_cast<TDataSet*>(form->qrMaster)));
+
+        // The form's own query: 0 first, then what the library answered (1).
+        form->grMain->SetFocus();
+        QTRY_VERIFY(form->grMain->Focused());
+        form->Filter();
+        form->Filter();
+        QVERIFY(form->MainQueryFiltered());
+        // Any other query: always 2.
+        form->grMaster->SetFocus();
+        QTRY_VERIFY(form->grMaster->Focused());
+        form->grMaster->SetSelectedIndex(1);
+        form->Filter();
+        form->Find();
+        form->Sort();
+        QCOMPARE(log().split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList {QStringLiteral("_FilterByDBGridC|0|%1|Main").arg(mainSet),
+                               QStringLiteral("_FilterByDBGridC|1|%1|Main").arg(mainSet),
+                               QStringLiteral("_FilterByDBGridC|2|%1|").arg(masterSet),
+                               QStringLiteral("_FindByDBGridExB|%1||1").arg(masterSet),
+                               QStringLiteral("_SortDBGridB|%1|").arg(masterSet)}));
+        FreeLib();
     }
 
     void refreshKeepsTheRecordAndBusyDisables()
