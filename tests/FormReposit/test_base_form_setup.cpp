@@ -4,6 +4,7 @@
 // set that connects through the form's placeholder session, the detail
 // lookup, refreshing in place and the busy state.
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -273,6 +274,23 @@ private slots:
                                QStringLiteral("_FindByDBGridExB|%1||1").arg(masterSet),
                                QStringLiteral("_SortDBGridB|%1|").arg(masterSet)}));
         FreeLib();
+    }
+
+    void maximisedWindowKeepsTheMainFormVisible()
+    {
+        StartModule("");
+        std::unique_ptr<TBaseForm, TFree> form(Construct<TBaseForm>(nullptr, FSession.get(), QStringLiteral("ZS")));
+        QCOMPARE(form->MaximizedBounds(QRect(0, 0, 800, 700)), QRect(0, 500, 800, 600));
+        TForm main(nullptr);
+        main.AsWidget()->setGeometry(0, 0, 300, 100);
+        Application()->SetMainForm(&main);
+        const QRect bounds = form->MaximizedBounds(QRect(0, 0, 800, 700));
+        Application()->SetMainForm(nullptr);
+        QCOMPARE(bounds.top(), main.AsWidget()->frameGeometry().bottom() + 1);
+        QCOMPARE(bounds.top() + bounds.height(), form->AsWidget()->screen()->availableGeometry().bottom() + 1);
+        form->AsWidget()->showMaximized();
+        QTRY_COMPARE(form->AsWidget()->geometry().top(), 500);
+        QCOMPARE(form->AsWidget()->geometry().height(), 600);
     }
 
     void refreshKeepsTheRecordAndBusyDisables()
