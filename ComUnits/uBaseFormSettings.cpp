@@ -1,6 +1,9 @@
 #include "ComUnits/uBaseFormSettings.h"
 
 #include "ComUnits/uComFunctions.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ImgList.h"
 #include "phrasebank/PhraseBank.h"
 #include "phrasebank/PhraseBankTexts.h"
 #include "platform/data/OraQuery.h"
@@ -248,4 +251,152 @@ void FreeFilesForEMail()
 {
     delete GFilesForEMail;
     GFilesForEMail = nullptr;
+}
+
+// --- Filter indicator ---------------------------------------------------------
+
+namespace {
+
+// The condition the grid tools leave when a filter is taken off.
+const QString NeutralFilter = QStringLiteral("((1=1)aNd(1=1))");
+
+// Owns the indicator button; has no owner itself.
+class TIndicatorOwner : public TNonVisualComponent {
+public:
+    TIndicatorOwner() : TNonVisualComponent(nullptr) { }
+};
+
+} // namespace
+
+TDBGridOfQuery::TDBGridOfQuery(TComponent* Form, IDBGrid* Grid)
+{
+    Assert(Form != nullptr, QStringLiteral("constructor TDBGridOfQuery.Create: AOwner = nil"),
+           QStringLiteral("uBaseFormSettings"));
+    Assert(Grid != nullptr, QStringLiteral("constructor TDBGridOfQuery.Create: Grig = nil"),
+           QStringLiteral("uBaseFormSettings"));
+    FForm = Form;
+    FGridIntf = Grid;
+    FGridIntf->_AddRef();
+    FButtonOwner = std::make_unique<TIndicatorOwner>();
+    auto* button = new TSpeedButton(FButtonOwner.get());
+    button->SetName(FilterButtonName());
+    button->SetAnchors(TAnchors(akRight | akBottom));
+    button->SetShowHint(true);
+    button->AsWidget()->hide();
+    FOldDataSetChange = FGridIntf->GetOnDataSetChange();
+    FGridIntf->SetOnDataSetChange(MethodOf(this, &TDBGridOfQuery::Rehook));
+    Rehook(Grid, FGridIntf->GetDataSet());
+}
+
+TDBGridOfQuery::~TDBGridOfQuery()
+{
+    // The button may sit on the grid: it goes with its owner.
+    if (TSpeedButton* button = Button())
+        button->SetParent(nullptr);
+    if (FGridIntf) {
+        FGridIntf->SetOnDataSetChange(FOldDataSetChange);
+        Rehook(FGridIntf, nullptr);
+        FGridIntf->_Release();
+        FGridIntf = nullptr;
+    }
+    FButtonOwner.reset();
+}
+
+QString TDBGridOfQuery::FilterButtonName() const
+{
+    return FGridIntf->GetGrid()->Name() + QStringLiteral("_SQLFilterButton");
+}
+
+TSpeedButton* TDBGridOfQuery::Button() const
+{
+    return FButtonOwner ? dynamic_cast<TSpeedButton*>(FButtonOwner->FindComponent(FilterButtonName())) : nullptr;
+}
+
+void TDBGridOfQuery::Rehook(IDBGrid*, TDataSet* NewDataSet)
+{
+    if (FHookedDataSet) {
+        FHookedDataSet->AfterOpen = FOldAfterOpen;
+        FHookedDataSet->AfterClose = FOldAfterClose;
+    }
+    FOldAfterOpen.Clear();
+    FOldAfterClose.Clear();
+    FHookedDataSet = NewDataSet;
+    if (NewDataSet) {
+        FOldAfterOpen = NewDataSet->AfterOpen;
+        FOldAfterClose = NewDataSet->AfterClose;
+        NewDataSet->AfterOpen = MethodOf(this, &TDBGridOfQuery::HookedAfterOpen);
+        NewDataSet->AfterClose = MethodOf(this, &TDBGridOfQuery::HookedAfterClose);
+    }
+}
+
+void TDBGridOfQuery::HookedAfterOpen(TDataSet* DataSet)
+{
+    if (FOldAfterOpen.Assigned())
+        FOldAfterOpen(DataSet);
+    UpdateButton();
+}
+
+void TDBGridOfQuery::HookedAfterClose(TDataSet* DataSet)
+{
+    HideButton();
+    if (FOldAfterClose.Assigned())
+        FOldAfterClose(DataSet);
+}
+
+void TDBGridOfQuery::UpdateButton()
+{
+    if (FilterIsSet())
+        ShowButton();
+    else
+        HideButton();
+}
+
+bool TDBGridOfQuery::FilterIsSet() const
+{
+    const auto* query = dynamic_cast<const TOraQuery*>(FHookedDataSet.data());
+    return query && !query->FilterSQL().isEmpty() && query->FilterSQL() != NeutralFilter;
+}
+
+void TDBGridOfQuery::ShowButton()
+{
+    TSpeedButton* button = Button();
+    if (!button)
+        return;
+    TWinControl* grid = FGridIntf->GetGrid();
+    button->SetParent(grid);
+    QString hint = QStringLiteral(" \"") + grid->Hint() + QLatin1Char('"');
+    auto* filter = dynamic_cast<TCustomAction*>(FForm->FindComponent(QStringLiteral("pFilter")));
+    if (filter)
+        hint += QLatin1Char(' ') + filter->Hint();
+    button->SetHint(hint);
+    TCustomImageList* images = filter && filter->ActionList() ? filter->ActionList()->Images() : nullptr;
+    if (images && images->Count() > 0 && filter->ImageIndex() >= 0 && filter->ImageIndex() < images->Count())
+        button->SetGlyph(images->Pixmap(filter->ImageIndex()));
+    else
+        button->SetCaption(QStringLiteral("F"));
+    button->SetBounds(grid->ClientWidth() - 24, grid->ClientHeight() - 24, 24, 24);
+    button->OnClick = MethodOf(this, &TDBGridOfQuery::IndicatorClick);
+    button->SetVisible(true);
+    button->AsWidget()->raise();
+}
+
+void TDBGridOfQuery::HideButton()
+{
+    TSpeedButton* button = Button();
+    if (!button)
+        return;
+    button->SetGlyph(QPixmap());
+    button->SetParent(nullptr);
+    button->AsWidget()->hide();
+    button->OnClick.Clear();
+}
+
+void TDBGridOfQuery::IndicatorClick(QObject*)
+{
+    TWinControl* grid = FGridIntf->GetGrid();
+    if (!grid->CanFocus())
+        return;
+    grid->SetFocus();
+    if (auto* filter = dynamic_cast<TBasicAction*>(FForm->FindComponent(QStringLiteral("pFilter"))))
+        filter->Execute();
 }

@@ -19,12 +19,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPointer>
+
+#include <memory>
 #include <optional>
 
+#include "ComUnits/DBGridInterface.h"
+#include "platform/data/DataSet.h"
 #include "platform/rtl/StringList.h"
 #include "platform/windows/WinTypes.h"
 
 class TOraDataSet;
+class TSpeedButton;
 
 // --- Stored sort orders ------------------------------------------------------
 
@@ -64,6 +70,50 @@ void SaveStoredOrder(const QString& Schema, TOraDataSet* Query);
 // The box for an order item that names no field (Name is "query.item"); the
 // order stored under Key is deleted so that it is not tried again.
 void NotFindFieldForOrder(const QString& Schema, const QString& Key, const QString& Name, HWND Wnd = 0);
+
+// --- Filter indicator ---------------------------------------------------------
+
+// The filter indicator of one grid of a plain Oracle query: a small button
+// in the grid's bottom-right corner, shown while the query is open with a
+// server-side filter, that reopens the filter command (the window's action
+// "pFilter"). The entry hooks the open and close notifications of the data
+// set the grid shows and follows the grid when its data set changes; it
+// gives every hook back when it is freed. The data form owns the entries.
+class TDBGridOfQuery {
+public:
+    // Form: the data window (not owned); Grid: the grid's adapter.
+    TDBGridOfQuery(TComponent* Form, IDBGrid* Grid);
+    ~TDBGridOfQuery();
+    TDBGridOfQuery(const TDBGridOfQuery&) = delete;
+    TDBGridOfQuery& operator=(const TDBGridOfQuery&) = delete;
+
+    // The grid's name followed by "_SQLFilterButton".
+    QString FilterButtonName() const;
+    // The indicator button (owned by the entry), or nullptr.
+    TSpeedButton* Button() const;
+    TDataSet* HookedDataSet() const { return FHookedDataSet; }
+
+    // The hooked data set is an Oracle query with a filter other than the
+    // neutral "((1=1)aNd(1=1))".
+    bool FilterIsSet() const;
+    void UpdateButton();
+    void ShowButton();
+    void HideButton();
+    void IndicatorClick(QObject* Sender);
+
+private:
+    void Rehook(IDBGrid* Grid, TDataSet* NewDataSet);
+    void HookedAfterOpen(TDataSet* DataSet);
+    void HookedAfterClose(TDataSet* DataSet);
+
+    std::unique_ptr<TComponent> FButtonOwner;
+    TComponent* FForm = nullptr;
+    QPointer<TDataSet> FHookedDataSet;
+    IDBGrid* FGridIntf = nullptr;
+    TDataSetNotifyEvent FOldAfterOpen;
+    TDataSetNotifyEvent FOldAfterClose;
+    TGridDataSetChangeEvent FOldDataSetChange;
+};
 
 // --- Files for e-mail ----------------------------------------------------------
 

@@ -183,3 +183,25 @@ bool StoreSelectEnabled()
     TIniFile* ini = SettingsIni();
     return !ini || ini->ReadBool(QStringLiteral("COM_SETTINGS"), QStringLiteral("StoreSelect"), true);
 }
+
+void RaiseIfNil(const void* Reference, const QString& Text)
+{
+    if (!Reference)
+        throw Exception(Text);
+}
+
+void TAccessList::AccessAdd(const TAccessFunc& Func)
+{
+    if (FCount == Capacity())
+        FItems.resize(FItems.size() + 10);
+    FItems[static_cast<size_t>(FCount)] = Func;
+    ++FCount;
+}
+
+TAccessFunc TAccessList::GetItems(int i) const
+{
+    Assert(i >= 0 && i < FCount,
+           QStringLiteral("uComFunctions;TAccessList.GetItems: Incorrect index: i = ") + QString::number(i),
+           QStringLiteral("uComFunctions"));
+    return FItems[static_cast<size_t>(i)];
+}

@@ -12,7 +12,9 @@
 // Every box goes through the platform's MessageBox, and so through the
 // answering service when answering is on.
 #include <QString>
+#include <vector>
 
+#include "platform/rtl/Method.h"
 #include "platform/windows/WinTypes.h"
 
 // The window a box is shown over: Wnd while it is visible, else the active one.
@@ -54,3 +56,25 @@ void Set_ORDER_LINES_REPORT(TDataSet* DataSet, bool Value);
 // [COM_SETTINGS] StoreSelect of "Settings.ini", read at every call; true
 // when the file or the key is missing.
 bool StoreSelectEnabled();
+
+// Raises a general exception with Text when Reference is null.
+void RaiseIfNil(const void* Reference, const QString& Text);
+
+// The access functions of a data window: one method per access right, called
+// with the right's state when the window applies its access-mode text. The
+// array grows by 10 entries when it is full.
+using TAccessFunc = TEvent<bool /*pEnabled*/>;
+
+class TAccessList {
+public:
+    void AccessAdd(const TAccessFunc& Func);
+    // Entry i; an index outside 0..Count-1 fails the assertion
+    // "uComFunctions;TAccessList.GetItems: Incorrect index: i = <i>".
+    TAccessFunc GetItems(int i) const;
+    int Count() const { return FCount; }
+    int Capacity() const { return static_cast<int>(FItems.size()); }
+
+private:
+    std::vector<TAccessFunc> FItems;
+    int FCount = 0;
+};

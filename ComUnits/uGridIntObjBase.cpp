@@ -1,5 +1,8 @@
 #include "ComUnits/uGridIntObjBase.h"
 
+#include "platform/data/Fields.h"
+#include "platform/data/OraQuery.h"
+
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 
@@ -233,4 +236,25 @@ void TGridIntObjBase::ShowChildControls(TGridIntObjBase* /*Sender*/)
         if (widget)
             if (TControl* control = ControlOf(widget))
                 control->SetVisible(true);
+}
+
+bool TGridIntObjBase::HasField(TDataSet* DataSet, const QString& Name, bool Visible)
+{
+    if (!DataSet)
+        return false;
+    if (TField* field = DataSet->FindField(Name))
+        return !Visible || field->Visible();
+    auto* oracle = dynamic_cast<TOraDataSet*>(DataSet);
+    if (!oracle || oracle->FieldCount() > 0)
+        return false;
+    // Only a session that is already connected is asked: describing must not
+    // be what connects a form's placeholder session.
+    TOraSession* session = oracle->UsedSession();
+    if (!session || !session->Connected())
+        return false;
+    try {
+        return oracle->GetFieldNames().contains(Name, Qt::CaseInsensitive);
+    } catch (const std::exception&) {
+        return false;
+    }
 }

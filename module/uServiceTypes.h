@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/vcl/Interfaces.h"
 #include "platform/windows/WinTypes.h"
 
 class TOraSession;
@@ -59,6 +60,23 @@ public:
 
 protected:
     ~IServiceHost() = default;
+};
+
+// What a service's main window offers the console: the console's own grid
+// commands act on the window's active grid, and the console may hand the
+// window a new session or schema. Asked for with Supports on the window the
+// module returned; the window's life is its own (no reference counting).
+class IConsoleServiceForm : public IInterface {
+public:
+    ZEL_INTERFACE_ID("{E025F012-3FB5-11D6-B378-008048B74763}")
+    virtual void SetSession(TOraSession* Session) = 0;
+    virtual void Find() = 0;
+    virtual void Sort() = 0;
+    virtual void Report() = 0;
+    virtual void Filter() = 0;
+    virtual void RefreshData() = 0;
+    // Empty: the session's own schema.
+    virtual void SetShema(const QString& Shema) = 0;
 };
 
 // Handshake messages.

@@ -323,6 +323,21 @@ void TWinControl::WndProc(TMessage& message)
                 }
             }
             break;
+        case WM_MOUSEWHEEL:
+            if (OnMouseWheel.Assigned()) {
+                auto* wheel = static_cast<QWheelEvent*>(message.Event);
+                bool handled = false;
+                GuardEvent([&] {
+                    OnMouseWheel(AsWidget(), ShiftStateOf(wheel->modifiers(), wheel->buttons()),
+                                 wheel->angleDelta().y(), wheel->position().toPoint(), handled);
+                });
+                if (handled) {
+                    wheel->accept();
+                    message.Result = 1;
+                    return;
+                }
+            }
+            break;
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
             // Focus moving between controls, not a menu or another window

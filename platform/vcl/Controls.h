@@ -53,6 +53,9 @@ using TMouseEvent = TEvent<QObject*, TMouseButton, TShiftState, int, int>;
 // Key events: a handler that sets Key to 0 keeps the key from the control.
 using TKeyEvent = TEvent<QObject*, WORD&, TShiftState>;
 using TKeyPressEvent = TEvent<QObject*, QChar&>;
+// The mouse wheel: WheelDelta positive when turned away from the user; a
+// handler that sets Handled keeps the turn from the control.
+using TMouseWheelEvent = TEvent<QObject*, TShiftState, int /*WheelDelta*/, QPoint /*MousePos*/, bool& /*Handled*/>;
 
 // The component library's notifications used between controls.
 constexpr UINT CM_DIALOGKEY = CM_BASE + 5; // Enter or Esc not taken by the focused control
@@ -192,6 +195,7 @@ public:
     TKeyPressEvent OnKeyPress;
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
+    TMouseWheelEvent OnMouseWheel;
 
     void WndProc(TMessage& message) override;
 
