@@ -14,6 +14,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MessageDialogs.h"
 #include "platform/wwgrids/wwDBGrid.h"
 
 namespace {
