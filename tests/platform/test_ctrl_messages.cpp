@@ -340,6 +340,17 @@ private slots:
         edit->OnKeyPress = TKeyPressEvent::FromCallable(nullptr, [&](QObject*, QChar& key) { presses << key; });
         QList<QPair<UINT, WPARAM>> seen;
         const TWndMethod old = edit->WindowProc;
+        // Whatever fails below, the edit gets its procedure back and goes.
+        struct TCleanup {
+            TForm* form;
+            TEdit* edit;
+            TWndMethod old;
+            ~TCleanup()
+            {
+                edit->WindowProc = old;
+                form->Free();
+            }
+        } cleanup { form, edit, old };
         edit->WindowProc = TWndMethod::FromCallable(nullptr, [&](TMessage& m) {
             if (m.Msg == WM_SYSKEYDOWN || m.Msg == WM_SYSCHAR || m.Msg == WM_SYSKEYUP || m.Msg == WM_KEYDOWN
                 || m.Msg == WM_CHAR)
@@ -357,21 +368,20 @@ private slots:
         QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_Alt, QString(), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_X, QStringLiteral("x"), Qt::AltModifier | Qt::ShiftModifier);
         QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_Y, QStringLiteral("y"), Qt::ControlModifier | Qt::AltModifier);
+        // Alt alone is a system key; the modifiers QTest presses before
+        // each key are left out below.
+        QCOMPARE(seen.value(2), (QPair<UINT, WPARAM>(WM_SYSKEYDOWN, VK_MENU)));
+        QList<QPair<UINT, WPARAM>> keys;
+        for (const auto& m : seen)
+            if (m.second != VK_SHIFT && m.second != VK_CONTROL && m.second != VK_MENU)
+                keys << m;
         const QList<QPair<UINT, WPARAM>> expected = {
             { WM_KEYDOWN, 'B' }, { WM_CHAR, 'b' },
-            { WM_SYSKEYDOWN, VK_MENU },
             { WM_SYSKEYDOWN, 'X' }, { WM_SYSCHAR, 'x' },
             // Ctrl+Alt is AltGr: an ordinary key.
             { WM_KEYDOWN, 'Y' }, { WM_CHAR, 'y' },
         };
-        // QTest presses the modifiers before the key: Shift is ordinary, Alt
-        // a system key; only what the keys above send is compared.
-        QList<QPair<UINT, WPARAM>> relevant;
-        for (const auto& m : seen)
-            if (!(m.second == VK_SHIFT || m.second == VK_CONTROL || (m.second == VK_MENU && !relevant.isEmpty()
-                                                                     && relevant.last().first == WM_SYSKEYDOWN)))
-                relevant << m;
-        QCOMPARE(relevant, expected);
+        QCOMPARE(keys, expected);
         // The character of an Alt key is no key press of the control.
         QVERIFY(!presses.contains(QChar(u'x')));
         QCOMPARE(downs.contains(WORD('X')), !keepKeyDown);
@@ -386,8 +396,6 @@ private slots:
         edit->SetVisible(false);
         edit->SetVisible(true);
         QCOMPARE(shows, (QList<WPARAM> { 0, 1 }));
-        edit->WindowProc = old;
-        form->Free();
     }
 
     void maxLengthLimitsTypingNotTheProgram()
