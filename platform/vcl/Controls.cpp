@@ -257,18 +257,67 @@ void TControl::SetColor(TColor color)
     widget->setAutoFillBackground(true);
 }
 
+namespace {
+
+// A key typed with Alt held is a system key, as is Alt itself; Ctrl+Alt is
+// AltGr, which types ordinary characters.
+bool IsSystemKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    return event->key() == Qt::Key_Alt
+           || ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier));
+}
+
+} // namespace
+
+bool TControl::RouteSystemKey(QKeyEvent* event)
+{
+    TMessage message;
+    message.Event = event;
+    message.Msg = WM_SYSKEYDOWN;
+    message.WParam = VirtualKeyOf(event->key());
+    WindowProc(message);
+    bool handled = message.Result != 0 || event->isAccepted();
+    // The character follows whatever the key-down's handlers did with the
+    // key, as the system's message loop makes it from the key alone. It
+    // carries no Qt event: the widget has had the key already.
+    const QString text = event->text();
+    if (text.size() == 1 && text[0].isPrint() && !HasState(csDestroying)) {
+        TMessage charMessage;
+        charMessage.Msg = WM_SYSCHAR;
+        charMessage.WParam = text[0].unicode();
+        WindowProc(charMessage);
+        if (charMessage.Result != 0) {
+            event->accept();
+            handled = true;
+        }
+    }
+    return handled;
+}
+
 bool TControl::RouteQtEvent(QEvent* event)
 {
     TMessage message;
     message.Event = event;
     switch (event->type()) {
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsSystemKey(key))
+            return RouteSystemKey(key);
         message.Msg = WM_KEYDOWN;
-        message.WParam = VirtualKeyOf(static_cast<QKeyEvent*>(event)->key());
+        message.WParam = VirtualKeyOf(key->key());
         break;
-    case QEvent::KeyRelease:
-        message.Msg = WM_KEYUP;
-        message.WParam = VirtualKeyOf(static_cast<QKeyEvent*>(event)->key());
+    }
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        message.Msg = IsSystemKey(key) ? WM_SYSKEYUP : WM_KEYUP;
+        message.WParam = VirtualKeyOf(key->key());
+        break;
+    }
+    case QEvent::Show:
+    case QEvent::Hide:
+        message.Msg = WM_SHOWWINDOW;
+        message.WParam = event->type() == QEvent::Show ? 1 : 0;
         break;
     case QEvent::Wheel:
         message.Msg = WM_MOUSEWHEEL;
@@ -304,12 +353,14 @@ void TWinControl::WndProc(TMessage& message)
     if (message.Event) {
         switch (message.Msg) {
         case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
             KeyDownMessage(message);
             return;
         case WM_CHAR:
             CharMessage(message);
             return;
         case WM_KEYUP:
+        case WM_SYSKEYUP:
             if (HasKeyFocus()) {
                 auto* event = static_cast<QKeyEvent*>(message.Event);
                 WORD key = static_cast<WORD>(message.WParam);
@@ -402,8 +453,9 @@ void TWinControl::KeyDownMessage(TMessage& message)
         }
         // A key that makes a character travels on as WM_CHAR, which gives the
         // event to the widget (or keeps it, when OnKeyPress swallows it).
+        // A system key's character comes apart, as WM_SYSCHAR.
         const QString text = event->text();
-        if (text.size() == 1 && (text[0].isPrint() || text[0] == u'\b' || text[0] == u'\r' || text[0] == u'\x1b')) {
+        if (message.Msg == WM_KEYDOWN && text.size() == 1 && (text[0].isPrint() || text[0] == u'\b' || text[0] == u'\r' || text[0] == u'\x1b')) {
             TMessage charMessage;
             charMessage.Msg = WM_CHAR;
             charMessage.WParam = text[0].unicode();

@@ -29,6 +29,7 @@
 class TControl;
 class TWinControl;
 class TPopupMenu;
+class QKeyEvent;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
@@ -155,10 +156,14 @@ public:
     // Gives a Qt event to the widget's own handling (end of the chain).
     virtual bool DefaultQtEvent(QEvent* event) = 0;
     // Turns a Qt event into a message and sends it down WindowProc; returns
-    // what the widget's event() should return.
+    // what the widget's event() should return. Keys typed with Alt held (and
+    // Alt itself) travel as WM_SYSKEYDOWN / WM_SYSKEYUP, the character of
+    // such a key then as WM_SYSCHAR (without a Qt event; its end of the chain
+    // does nothing); a widget shown or hidden gets WM_SHOWWINDOW (1 or 0).
     bool RouteQtEvent(QEvent* event);
 
 protected:
+    bool RouteSystemKey(QKeyEvent* event);
     // How the concrete widget stores its text.
     virtual QString TextRaw() const { return QString(); }
     virtual void SetTextRaw(const QString&) { }

@@ -105,3 +105,4 @@ public:
     static int AnswerBox(HWND owner, const QString& text, const QString& caption, UINT flags);
     static int AnswerDialog(TCustomForm* form);
 };
+

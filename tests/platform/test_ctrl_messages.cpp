@@ -322,6 +322,82 @@ private slots:
         form->Free();
     }
 
+    void altKeysTravelAsSystemKeys_data()
+    {
+        QTest::addColumn<bool>("keepKeyDown"); // the hook keeps WM_SYSKEYDOWN from the edit
+        QTest::newRow("passed on") << false;
+        QTest::newRow("key-down kept") << true;
+    }
+    void altKeysTravelAsSystemKeys()
+    {
+        QFETCH(bool, keepKeyDown);
+        TForm* form = Construct<TForm>(nullptr);
+        auto* edit = new TEdit(form);
+        edit->SetParent(form);
+        QList<WORD> downs;
+        QList<QChar> presses;
+        edit->OnKeyDown = TKeyEvent::FromCallable(nullptr, [&](QObject*, WORD& key, TShiftState) { downs << key; });
+        edit->OnKeyPress = TKeyPressEvent::FromCallable(nullptr, [&](QObject*, QChar& key) { presses << key; });
+        QList<QPair<UINT, WPARAM>> seen;
+        const TWndMethod old = edit->WindowProc;
+        // Whatever fails below, the edit gets its procedure back and goes.
+        struct TCleanup {
+            TForm* form;
+            TEdit* edit;
+            TWndMethod old;
+            ~TCleanup()
+            {
+                edit->WindowProc = old;
+                form->Free();
+            }
+        } cleanup { form, edit, old };
+        edit->WindowProc = TWndMethod::FromCallable(nullptr, [&](TMessage& m) {
+            if (m.Msg == WM_SYSKEYDOWN || m.Msg == WM_SYSCHAR || m.Msg == WM_SYSKEYUP || m.Msg == WM_KEYDOWN
+                || m.Msg == WM_CHAR)
+                seen.append({ m.Msg, m.WParam });
+            if (keepKeyDown && m.Msg == WM_SYSKEYDOWN) {
+                m.Result = 1;
+                return;
+            }
+            old(m);
+        });
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        edit->SetFocus();
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_B, QStringLiteral("b"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_Alt, QString(), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_X, QStringLiteral("x"), Qt::AltModifier | Qt::ShiftModifier);
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_Y, QStringLiteral("y"), Qt::ControlModifier | Qt::AltModifier);
+        // Alt alone is a system key; the modifiers QTest presses before
+        // each key are left out below.
+        QCOMPARE(seen.value(2), (QPair<UINT, WPARAM>(WM_SYSKEYDOWN, VK_MENU)));
+        QList<QPair<UINT, WPARAM>> keys;
+        for (const auto& m : seen)
+            if (m.second != VK_SHIFT && m.second != VK_CONTROL && m.second != VK_MENU)
+                keys << m;
+        const QList<QPair<UINT, WPARAM>> expected = {
+            { WM_KEYDOWN, 'B' }, { WM_CHAR, 'b' },
+            { WM_SYSKEYDOWN, 'X' }, { WM_SYSCHAR, 'x' },
+            // Ctrl+Alt is AltGr: an ordinary key.
+            { WM_KEYDOWN, 'Y' }, { WM_CHAR, 'y' },
+        };
+        QCOMPARE(keys, expected);
+        // The character of an Alt key is no key press of the control.
+        QVERIFY(!presses.contains(QChar(u'x')));
+        QCOMPARE(downs.contains(WORD('X')), !keepKeyDown);
+        // Showing and hiding travel too.
+        seen.clear();
+        QList<WPARAM> shows;
+        edit->WindowProc = TWndMethod::FromCallable(nullptr, [&](TMessage& m) {
+            if (m.Msg == WM_SHOWWINDOW)
+                shows << m.WParam;
+            old(m);
+        });
+        edit->SetVisible(false);
+        edit->SetVisible(true);
+        QCOMPARE(shows, (QList<WPARAM> { 0, 1 }));
+    }
+
     void maxLengthLimitsTypingNotTheProgram()
     {
         TForm* form = Construct<TForm>(nullptr);
