@@ -1,5 +1,7 @@
 #include "FormReposit/uBaseForm.h"
 
+#include "Components/QSearch/FrmQSearch.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -149,6 +151,10 @@ void TBaseForm::BuildDescription()
     OraQuery1->MacroByName(QStringLiteral("FIELD"))->SetValue(QStringLiteral("ID"));
     OraQuery1->SetSQLUpdate({QStringLiteral("begin"), QStringLiteral("null;"), QStringLiteral("end;")});
     OraQuery1->SetLocalUpdate(true);
+
+    FrmQSearch1 = new TFrmQSearch(this);
+    FrmQSearch1->SetName(QStringLiteral("FrmQSearch1"));
+    FrmQSearch1->SetSourcesReference(ZELSourcesReference);
 
     const QString category = QStringLiteral("popup menu на ведущий набор");
     auto makeAction = [&](const QString& name, const QString& caption, TShortCut shortCut, int image,

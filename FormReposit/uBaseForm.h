@@ -64,7 +64,7 @@ public:
     TOraSession* MainSession = nullptr;
     TImageList* ImageList1 = nullptr;
     TOraQuery* OraQuery1 = nullptr;
-    // The quick-search frame; made by the frame's own unit when it is wired in.
+    // The quick search over every grid of the window.
     TFrmQSearch* FrmQSearch1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* pFind1 = nullptr;
