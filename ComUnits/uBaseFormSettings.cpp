@@ -290,15 +290,15 @@ TDBGridOfQuery::TDBGridOfQuery(TComponent* Form, IDBGrid* Grid)
 
 TDBGridOfQuery::~TDBGridOfQuery()
 {
+    // The button may sit on the grid: it goes with its owner.
+    if (TSpeedButton* button = Button())
+        button->SetParent(nullptr);
     if (FGridIntf) {
         FGridIntf->SetOnDataSetChange(FOldDataSetChange);
         Rehook(FGridIntf, nullptr);
         FGridIntf->_Release();
         FGridIntf = nullptr;
     }
-    // The button may sit on the grid: it goes with its owner.
-    if (TSpeedButton* button = Button())
-        button->SetParent(nullptr);
     FButtonOwner.reset();
 }
 

@@ -1,5 +1,8 @@
 #include "ComUnits/uGridIntObjBase.h"
 
+#include "platform/data/Fields.h"
+#include "platform/data/OraQuery.h"
+
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 
@@ -233,4 +236,20 @@ void TGridIntObjBase::ShowChildControls(TGridIntObjBase* /*Sender*/)
         if (widget)
             if (TControl* control = ControlOf(widget))
                 control->SetVisible(true);
+}
+
+bool TGridIntObjBase::HasField(TDataSet* DataSet, const QString& Name, bool Visible)
+{
+    if (!DataSet)
+        return false;
+    if (TField* field = DataSet->FindField(Name))
+        return !Visible || field->Visible();
+    auto* oracle = dynamic_cast<TOraDataSet*>(DataSet);
+    if (!oracle || oracle->FieldCount() > 0)
+        return false;
+    try {
+        return oracle->GetFieldNames().contains(Name, Qt::CaseInsensitive);
+    } catch (const std::exception&) {
+        return false;
+    }
 }

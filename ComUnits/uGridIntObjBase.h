@@ -123,6 +123,13 @@ protected:
     void HideChildControls(TGridIntObjBase* Sender);
     void ShowChildControls(TGridIntObjBase* Sender);
 
+    // Whether DataSet has the field Name (visible, when Visible is asked for).
+    // A closed Oracle data set without fields of its own answers from the
+    // columns its statement describes, as persistent fields would: the form
+    // sets its grids up before their queries open. A statement that cannot
+    // be described has no such field.
+    static bool HasField(TDataSet* DataSet, const QString& Name, bool Visible);
+
     // The grid's component name (messages).
     QString GridName() const;
 

@@ -53,11 +53,7 @@ TFont* TDBGridIntObj::GetFont()
 
 bool TDBGridIntObj::GetIsNeedCheck()
 {
-    TDataSet* dataSet = GetDataSet();
-    if (!dataSet)
-        return false;
-    TField* field = dataSet->FindField(FCheckFieldName);
-    return field && field->Visible();
+    return HasField(GetDataSet(), FCheckFieldName, true);
 }
 
 bool TDBGridIntObj::GetRowChecked()

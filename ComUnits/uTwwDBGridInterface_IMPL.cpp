@@ -54,7 +54,7 @@ bool TwwDBGridIntObj::GetIsNeedCheck()
     Assert(dataSet != nullptr,
            QStringLiteral("TwwDBGridIntObj.GetIsNeedCheck: Not set DataSet for main Grid=\"%1\"").arg(GridName()),
            QStringLiteral("ComUnits\\uTwwDBGridInterface_IMPL"));
-    return dataSet->FindField(FCheckFieldName) != nullptr;
+    return HasField(dataSet, FCheckFieldName, false);
 }
 
 bool TwwDBGridIntObj::GetRowChecked()

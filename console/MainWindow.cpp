@@ -23,6 +23,7 @@
 #include "console/ConsoleVersion.h"
 #include "console/ModuleCatalog.h"
 #include "console/ConsoleTexts.h"
+#include "module/uServiceTypes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/windows/Resources.h"
@@ -128,6 +129,17 @@ void TConsoleMainForm::BuildControls()
 
     // Commands.
     auto* buttons = new QHBoxLayout;
+    // The grid commands of the open service window.
+    FFindButton = new QPushButton(Tr("&Найти"), this);
+    FFindButton->setObjectName(QStringLiteral("FindButton"));
+    FSortButton = new QPushButton(Tr("Сор&тировать"), this);
+    FSortButton->setObjectName(QStringLiteral("SortButton"));
+    FFilterButton = new QPushButton(Tr("Фи&льтр"), this);
+    FFilterButton->setObjectName(QStringLiteral("FilterButton"));
+    for (QPushButton* button : {FFindButton, FSortButton, FFilterButton}) {
+        button->setToolTip(Tr("Команда для таблицы открытого окна сервиса"));
+        buttons->addWidget(button);
+    }
     buttons->addStretch(1);
     FOpenButton = new QPushButton(Tr("&Открыть"), this);
     FOpenButton->setObjectName(QStringLiteral("OpenButton"));
@@ -149,6 +161,9 @@ void TConsoleMainForm::BuildControls()
     setTabOrder(FServiceList, FRightList);
     setTabOrder(FRightList, FOpenButton);
     setTabOrder(FOpenButton, FExitButton);
+    setTabOrder(FExitButton, FFindButton);
+    setTabOrder(FFindButton, FSortButton);
+    setTabOrder(FSortButton, FFilterButton);
 
     connect(FServiceList, &QTreeWidget::currentItemChanged, this, [this] { FillRights(); });
     connect(FServiceList, &QTreeWidget::itemDoubleClicked, this, [this] { OpenCurrentService(); });
@@ -157,6 +172,9 @@ void TConsoleMainForm::BuildControls()
     });
     connect(FOpenButton, &QPushButton::clicked, this, [this] { OpenCurrentService(); });
     connect(FExitButton, &QPushButton::clicked, this, [this] { Close(); });
+    connect(FFindButton, &QPushButton::clicked, this, [this] { RunGridCommand(gcFind); });
+    connect(FSortButton, &QPushButton::clicked, this, [this] { RunGridCommand(gcSort); });
+    connect(FFilterButton, &QPushButton::clicked, this, [this] { RunGridCommand(gcFilter); });
 
     FillRights();
 }
@@ -435,6 +453,33 @@ void TConsoleMainForm::ServiceNotified(const QString& ServiceGUID, int State)
         SetStatus(TrFormat("Сервис \"%s\" закрыт", name));
     else
         SetStatus(TrFormat("Сервис \"%s\": уведомление %d", name, State));
+}
+
+bool TConsoleMainForm::RunGridCommand(TGridCommand Command)
+{
+    const QList<TCustomForm*> windows = ServiceWindows();
+    TCustomForm* target = nullptr;
+    for (TCustomForm* form : windows)
+        if (form->AsWidget()->isActiveWindow())
+            target = form;
+    if (!target && !windows.isEmpty())
+        target = windows.last();
+    IConsoleServiceForm* service = nullptr;
+    if (!target || !Supports<IConsoleServiceForm>(target, service)) {
+        SetStatus(Tr("Нет открытого окна сервиса"));
+        return false;
+    }
+    try {
+        switch (Command) {
+        case gcFind: service->Find(); break;
+        case gcSort: service->Sort(); break;
+        case gcFilter: service->Filter(); break;
+        }
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowError(ExceptionMessage(e));
+    }
+    return true;
 }
 
 QList<TCustomForm*> TConsoleMainForm::ServiceWindows() const

@@ -61,6 +61,11 @@ public:
 
     // Closes every open service window; false when one of them refused.
     bool CloseServiceWindows();
+    // The console's grid commands: carried out by the service window the user
+    // worked in last (the active one, else the one opened last) through its
+    // IConsoleServiceForm. False when no open window offers that interface.
+    enum TGridCommand { gcFind, gcSort, gcFilter };
+    bool RunGridCommand(TGridCommand Command);
     // The service windows that are open now.
     QList<TCustomForm*> ServiceWindows() const;
 
@@ -77,6 +82,9 @@ public:
     QTreeWidget* RightList() const { return FRightList; }
     QPushButton* OpenButton() const { return FOpenButton; }
     QPushButton* ExitButton() const { return FExitButton; }
+    QPushButton* FindButton() const { return FFindButton; }
+    QPushButton* SortButton() const { return FSortButton; }
+    QPushButton* FilterButton() const { return FFilterButton; }
 
 protected:
     void DoClose(TCloseAction& Action) override;
@@ -118,5 +126,8 @@ private:
     QLabel* FAccessModeLabel = nullptr;
     QPushButton* FOpenButton = nullptr;
     QPushButton* FExitButton = nullptr;
+    QPushButton* FFindButton = nullptr;
+    QPushButton* FSortButton = nullptr;
+    QPushButton* FFilterButton = nullptr;
     QLabel* FStatusLabel = nullptr;
 };

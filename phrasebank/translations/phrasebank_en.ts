@@ -117,6 +117,11 @@
     <message><source>&amp;Выход</source><translation>E&amp;xit</translation></message>
     <message><source>Открыть окно выбранного сервиса (Enter)</source><translation>Open the window of the selected service (Enter)</translation></message>
     <message><source>Готово</source><translation>Ready</translation></message>
+    <message><source>&amp;Найти</source><translation>&amp;Find</translation></message>
+    <message><source>Сор&amp;тировать</source><translation>S&amp;ort</translation></message>
+    <message><source>Фи&amp;льтр</source><translation>F&amp;ilter</translation></message>
+    <message><source>Команда для таблицы открытого окна сервиса</source><translation>A command for the table of the open service window</translation></message>
+    <message><source>Нет открытого окна сервиса</source><translation>No service window is open</translation></message>
     <message><source>Подключение к базе данных...</source><translation>Connecting to the database...</translation></message>
     <message><source>База данных подключена</source><translation>Database connected</translation></message>
     <message><source>База данных не подключена</source><translation>Database not connected</translation></message>

@@ -156,7 +156,11 @@ void TMenuItem::UpdateQtAction()
     const QString keys = ShortCutToText(FShortCut);
     // The key combination is shown in the menu's second column; the form's
     // key handling carries it out (Qt's own shortcut would compete).
-    FQtAction->setText(keys.isEmpty() ? FCaption : FCaption + QLatin1Char('\t') + keys);
+    // A line carries no text: some styles would draw it as a section title.
+    if (IsLine())
+        FQtAction->setText(QString());
+    else
+        FQtAction->setText(keys.isEmpty() ? FCaption : FCaption + QLatin1Char('\t') + keys);
     FQtAction->setToolTip(FHint);
     FQtAction->setStatusTip(FHint);
     FQtAction->setEnabled(FEnabled);
