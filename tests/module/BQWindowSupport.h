@@ -1,0 +1,142 @@
+#pragma once
+// What the tests of the correction windows share: a host folder holding the
+// resource library (the module's start-up loads it from there), a demo
+// database made by the test in a folder of its own, consoles that open their
+// own session on it as a user, the handshake answered by a console stand-in,
+// and helpers that let the windows' idle work and actions run.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "FakeConsole.h"
+#include "console/ConsoleDatabase.h"
+#include "module/uBQMain.h"
+#include "module/uBQServiceForm.h"
+#include "module/uConsoleHandshake.h"
+#include "module/uModuleStartup.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/windows/Modules.h"
+
+namespace bqtest {
+
+inline const QString VeltaGUID = QStringLiteral("7396C9FB-9D5C-4F9A-91AB-F6261E0898D5");
+
+// The folder of the host executable with ZELRes.dll in it, and the module's
+// start-up run once for the process.
+class THostFolder {
+public:
+    bool Prepare()
+    {
+        if (!FDir.isValid())
+            return false;
+        const QString bin = qEnvironmentVariable("ZEL_BIN_DIR");
+        if (!QFile::copy(QDir(bin).filePath(QStringLiteral("ZELRes.dll")),
+                         QDir(FDir.path()).filePath(QStringLiteral("ZELRes.dll"))))
+            return false;
+        SetHostExecutableFolder(FDir.path());
+        ModuleStartup();
+        return ZELResHandle() != 0;
+    }
+    ~THostFolder() { ModuleShutdown(); }
+
+private:
+    QTemporaryDir FDir;
+};
+
+// One console: its own session on the database folder, working as a user.
+class TConsole {
+public:
+    bool Open(const QString& Folder, const QString& User = zel::database::DemoAdministratorLogin())
+    {
+        return FDatabase.Open(Folder, true) && FDatabase.SetUser(User);
+    }
+    TOraSession* Session() const { return FDatabase.Session(); }
+    TConsoleDatabase& Database() { return FDatabase; }
+
+private:
+    TConsoleDatabase FDatabase;
+};
+
+// The console stand-in that answers the handshake with the session of the
+// console about to open a window.
+class THandshake {
+public:
+    void Use(TConsole& Console)
+    {
+        ResetConsoleCache();
+        FFake.Session = TConsoleSession {FSchema.constData(), Console.Session()};
+    }
+
+private:
+    QByteArray FSchema = QByteArrayLiteral("krz_for53xx");
+    TFakeConsole FFake;
+};
+
+// Lets deferred work (idle action updates, queued closes, deferred frees) run.
+inline void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Opens the service's main window as InitServiceForm does and shows it.
+inline TfmBQMain* OpenMain(THandshake& Handshake, TConsole& Console, const QString& Mode = QStringLiteral("11111"))
+{
+    Handshake.Use(Console);
+    auto* form = dynamic_cast<TfmBQMain*>(CreateServiceMainForm(Mode, nullptr, VeltaGUID, QStringLiteral("BQ_ICO")));
+    if (!form)
+        return nullptr;
+    form->Show();
+    Settle();
+    form->ActionList1->UpdateActions();
+    return form;
+}
+
+// Clicks a tool button of an action after the actions were updated, as a
+// user sees them; false when the button is disabled.
+inline bool ClickAction(TfmBQMain* Form, QWidget* Button)
+{
+    Form->ActionList1->UpdateActions();
+    if (!Button->isEnabled())
+        return false;
+    QTest::mouseClick(Button, Qt::LeftButton);
+    Settle();
+    Form->ActionList1->UpdateActions();
+    return true;
+}
+
+// Chooses an item of a drop-down list with the keyboard, as a user does.
+inline void Choose(QComboBox* Combo, int Index)
+{
+    Combo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Combo, Qt::Key_Home);
+    for (int i = 0; i < Index; ++i)
+        QTest::keyClick(Combo, Qt::Key_Down);
+    Settle();
+}
+
+// The boxes shown since the last call.
+class TBoxes {
+public:
+    TBoxes() { FSeen = int(TModalAnswering::Recorded().size()); }
+    QList<TRecordedBox> New()
+    {
+        const QList<TRecordedBox>& all = TModalAnswering::Recorded();
+        QList<TRecordedBox> result = all.mid(FSeen);
+        FSeen = int(all.size());
+        return result;
+    }
+
+private:
+    int FSeen = 0;
+};
+
+} // namespace bqtest
