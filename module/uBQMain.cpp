@@ -25,6 +25,10 @@
 namespace {
 
 const QString DateTimeFormat = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+// The dates of a correction fit their ten characters without the time.
+const QString DateFormat = QStringLiteral("dd.mm.yyyy");
+// A check column is as wide as its title.
+constexpr int CheckColumnWidth = 5;
 constexpr TColor CancelledColor = TColor(16760445); // red 125, green 190, blue 255
 constexpr int MaxCardsListed = 20;
 
@@ -133,12 +137,13 @@ void TfmBQMain::BuildDescription()
     oqBQCalcHistory->AddField(CheckField, ftString, 1);
     oqBQCalcHistory->AddField(QStringLiteral("CALC_HISTORY_ID"), ftInteger, 0, true)->SetVisible(false);
     oqBQCalcHistory->AddField(QStringLiteral("SESSION_ID"), ftInteger, 0, true)->SetVisible(false);
-    oqBQCalcHistory->AddField(QStringLiteral("CARD_NUM"), ftFloat, 0, true);
+    // Sixteen digits: shown whole, passed on as a floating-point number.
+    oqBQCalcHistory->AddField(QStringLiteral("CARD_NUM"), ftLargeint, 0, true);
     oqBQCalcHistory->AddField(QStringLiteral("REAL_VALUE"), ftFloat);
     oqBQCalcHistory->AddField(QStringLiteral("CALC_VALUE"), ftFloat)->SetVisible(false);
-    oqBQCalcHistory->AddField(QStringLiteral("CALC_DATE"), ftDateTime);
+    oqBQCalcHistory->AddField(QStringLiteral("CALC_DATE"), ftDateTime)->SetDisplayFormat(DateFormat);
     oqBQCalcHistory->AddField(QStringLiteral("PREVIOUS_VALUE"), ftFloat);
-    oqBQCalcHistory->AddField(QStringLiteral("PREVIOUS_DATE"), ftDateTime);
+    oqBQCalcHistory->AddField(QStringLiteral("PREVIOUS_DATE"), ftDateTime)->SetDisplayFormat(DateFormat);
     oqBQCalcHistory->AddField(QStringLiteral("IS_CANCELED"), ftInteger)->SetVisible(false);
     oqBQCalcHistory->AddField(QStringLiteral("ONCE_CANCEL_DATE"), ftDateTime)->SetDisplayFormat(DateTimeFormat);
     oqBQCalcHistory->AddField(QStringLiteral("ONCE_CANCEL_USER_ID"), ftFloat)->SetVisible(false);
@@ -339,8 +344,9 @@ void TfmBQMain::BuildDescription()
     dbgrdBQCalcHistory->SetParent(gbBQCalcHistory);
     dbgrdBQCalcHistory->SetHint(QStringLiteral("Поправки"));
     dbgrdBQCalcHistory->SetDataSource(odsBQCalcHistory);
-    dbgrdBQCalcHistory->AddColumn(CheckField, 1, QStringLiteral("Выбор"));
-    dbgrdBQCalcHistory->AddColumn(QStringLiteral("CARD_NUM"), 10, QStringLiteral("Карта"));
+    dbgrdBQCalcHistory->AddColumn(CheckField, CheckColumnWidth, QStringLiteral("Выбор"));
+    // Card numbers have sixteen digits.
+    dbgrdBQCalcHistory->AddColumn(QStringLiteral("CARD_NUM"), 16, QStringLiteral("Карта"));
     dbgrdBQCalcHistory->AddColumn(QStringLiteral("REAL_VALUE"), 10, QStringLiteral("Поправка"));
     dbgrdBQCalcHistory->AddColumn(QStringLiteral("CALC_DATE"), 10, QStringLiteral("Дата поправки"));
     dbgrdBQCalcHistory->AddColumn(QStringLiteral("PREVIOUS_VALUE"), 10, QStringLiteral("Пред. поправка"));

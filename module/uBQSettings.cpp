@@ -134,7 +134,8 @@ void TfmBQSettings::BuildDescription()
     dbgrdEmitents->SetHint(QStringLiteral("Активность эквайеров"));
     dbgrdEmitents->SetShowHint(true);
     dbgrdEmitents->SetDataSource(odsEmitents);
-    dbgrdEmitents->AddColumn(CheckField, 1, QStringLiteral("Выбор"));
+    // As wide as its title.
+    dbgrdEmitents->AddColumn(CheckField, 5, QStringLiteral("Выбор"));
     dbgrdEmitents->AddColumn(QStringLiteral("FULL_NAME"), 50, QStringLiteral("[Эквайер] Название"));
     dbgrdEmitents->SetOptions(TwwDBGridOptions {
         TwwDBGridOption::Titles, TwwDBGridOption::Indicator, TwwDBGridOption::ColumnResize,

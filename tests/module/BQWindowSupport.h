@@ -6,6 +6,7 @@
 // and helpers that let the windows' idle work and actions run.
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,7 +28,7 @@ namespace bqtest {
 
 inline const QString VeltaGUID = QStringLiteral("7396C9FB-9D5C-4F9A-91AB-F6261E0898D5");
 
-// The folder of the host executable with ZELRes.dll in it, and the module's
+// The folder of the host executable with ZELRes.dll and GridDesk.dll in it, and the module's
 // start-up run once for the process.
 class THostFolder {
 public:
@@ -36,9 +37,9 @@ public:
         if (!FDir.isValid())
             return false;
         const QString bin = qEnvironmentVariable("ZEL_BIN_DIR");
-        if (!QFile::copy(QDir(bin).filePath(QStringLiteral("ZELRes.dll")),
-                         QDir(FDir.path()).filePath(QStringLiteral("ZELRes.dll"))))
-            return false;
+        for (const QString& library : {QStringLiteral("ZELRes.dll"), QStringLiteral("GridDesk.dll")})
+            if (!QFile::copy(QDir(bin).filePath(library), QDir(FDir.path()).filePath(library)))
+                return false;
         SetHostExecutableFolder(FDir.path());
         ModuleStartup();
         return ZELResHandle() != 0;
@@ -87,15 +88,19 @@ inline void Settle()
     }
 }
 
-// Opens the service's main window as InitServiceForm does and shows it.
+// Opens the service's main window as InitServiceForm does and shows it;
+// null when the window closed itself on the way.
 inline TfmBQMain* OpenMain(THandshake& Handshake, TConsole& Console, const QString& Mode = QStringLiteral("11111"))
 {
     Handshake.Use(Console);
     auto* form = dynamic_cast<TfmBQMain*>(CreateServiceMainForm(Mode, nullptr, VeltaGUID, QStringLiteral("BQ_ICO")));
     if (!form)
         return nullptr;
+    QPointer<QWidget> window(form->AsWidget());
     form->Show();
     Settle();
+    if (!window)
+        return nullptr;
     form->ActionList1->UpdateActions();
     return form;
 }

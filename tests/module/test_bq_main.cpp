@@ -6,9 +6,11 @@
 
 #include <QComboBox>
 #include <QToolButton>
+#include <QMap>
 
 #include "BQWindowSupport.h"
 #include "tests/database/DbTestSupport.h"
+#include "platform/vcl/Graphics.h"
 
 #include "platform/data/DataSource.h"
 #include "platform/data/Fields.h"
@@ -28,6 +30,34 @@ QVariant Field(TDataSet* DataSet, const char* Name)
     return DataSet->FieldByName(QLatin1String(Name))->AsVariant();
 }
 
+
+void ClickCell(TwwDBGrid* Grid, int Row, int Column)
+{
+    TDataGridView* view = Grid->View();
+    const QRect cell = view->visualRect(view->model()->index(Row, Column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    Settle();
+}
+
+QString Marks(TDataSet* DataSet)
+{
+    QString marks;
+    const int keep = DataSet->RecNo();
+    for (DataSet->First(); !DataSet->Eof(); DataSet->Next())
+        marks += DataSet->FieldByName(QStringLiteral("RCHECK"))->AsString();
+    DataSet->SetRecNo(keep);
+    return marks;
+}
+
+// The corrections of a session as the database holds them: id -> cancelled.
+QMap<qint64, bool> Corrections(dbtest::Reader& Reader, const QVariant& Session)
+{
+    QMap<qint64, bool> result;
+    for (const QVariantList& row : Reader.Rows(
+             QStringLiteral("SELECT calc_history_id, is_canceled FROM bq_calc_history WHERE session_id = ?"), {Session}))
+        result.insert(row.at(0).toLongLong(), row.at(1).toInt() == 1);
+    return result;
+}
 
 } // namespace
 
@@ -115,7 +145,7 @@ private slots:
             {form->dbgrdBQSession, 0, "SESSION_ID", 8, "№", ""},
             {form->dbgrdBQSession, 1, "CREATE_DATE", 19, "Дата", "Расчет"},
             {form->dbgrdBQSession, 4, "CANCEL_USER_NAME", 20, "Исполнитель", "Отмена"},
-            {form->dbgrdBQCalcHistory, 0, "RCHECK", 1, "Выбор", ""},
+            {form->dbgrdBQCalcHistory, 0, "RCHECK", 5, "Выбор", ""},
             {form->dbgrdBQCalcHistory, 5, "PREVIOUS_DATE", 10, "Дата пред. поправки", ""},
             {form->dbgrdBQCalcHistory, 6, "ONCE_CANCEL_DATE", 18, "Дата", "Отмена поправки"},
             {form->dbgrdBQCalcHistory, 7, "F_I_O", 20, "Исполнитель", "Отмена поправки"},
@@ -184,6 +214,322 @@ private slots:
         Settle();
         QCOMPARE(sessions->RecordCount(), SessionCount(reader) - uncancelled);
         QVERIFY(!Field(sessions, "CANCEL_DATE").isNull());
+    }
+
+    void enableRules_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("session");
+        // settings, calculation, session cancel, corrections cancel, marking
+        QTest::addColumn<QString>("enabled");
+        QTest::newRow("all rights, newest session") << "11111" << 3 << "11111";
+        QTest::newRow("all rights, older session") << "11111" << 1 << "11011";
+        QTest::newRow("all rights, cancelled session") << "11111" << 2 << "11001";
+        QTest::newRow("no rights") << "10000" << 3 << "00001";
+        QTest::newRow("only the session cancel") << "10010" << 3 << "00101";
+        QTest::newRow("only the corrections cancel") << "10001" << 3 << "00011";
+        QTest::newRow("no access mode") << "" << 3 << "00001";
+    }
+
+    void enableRules()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, session);
+        QFETCH(QString, enabled);
+        TfmBQMain* form = Open(mode);
+        QVERIFY(form);
+        Choose(form->cbBQSessionFilter, 2);
+        Choose(form->cbBQHistoryFilter, 2);
+        QVERIFY(form->OraQuery1->Locate(QStringLiteral("SESSION_ID"), session));
+        Settle();
+        form->ActionList1->UpdateActions();
+        QString actual;
+        for (TAction* action : {form->acSettings, form->acCalcValue, form->acCancelSession,
+                                form->acCancelCalcHistory, form->acCheckAll})
+            actual += action->Enabled() ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(actual, enabled);
+        QCOMPARE(form->acUnCheckAll->Enabled(), form->acCheckAll->Enabled());
+        QCOMPARE(form->acInvertCheck->Enabled(), form->acCheckAll->Enabled());
+        // The buttons follow their actions.
+        QCOMPARE(form->tbtnCancelSession->isEnabled(), enabled.at(2) == QLatin1Char('1'));
+        QCOMPARE(form->bbtnSettings->isEnabled(), enabled.at(0) == QLatin1Char('1'));
+    }
+
+    void calculationMovesToTheNewSession_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::newRow("uncancelled sessions shown") << 0;
+        QTest::newRow("all sessions shown") << 2;
+    }
+
+    void calculationMovesToTheNewSession()
+    {
+        QFETCH(int, filter);
+        dbtest::Reader reader(Folder());
+        const int before = SessionCount(reader);
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        Choose(form->cbBQSessionFilter, filter);
+        TBoxes boxes;
+        QVERIFY(ClickAction(form, form->tbtnCalcValue));
+
+        const QList<TRecordedBox> asked = boxes.New();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().text, QStringLiteral("Рассчитать поправку?"));
+        QCOMPARE(asked.first().caption, QStringLiteral("Подтверждение"));
+        QCOMPARE(asked.first().icon(), UINT(MB_ICONINFORMATION));
+        QCOMPARE(asked.first().buttons(), UINT(MB_OKCANCEL));
+        // Committed: the second connection sees the new session.
+        QCOMPARE(SessionCount(reader), before + 1);
+        const QVariant newest = reader.Value(QStringLiteral("SELECT MAX(session_id) FROM bq_session"));
+        QVERIFY(!form->Session()->InTransaction());
+        QCOMPARE(Field(form->OraQuery1, "SESSION_ID").toLongLong(), newest.toLongLong());
+        QCOMPARE(form->oqBQCalcHistory->ParamByName(QStringLiteral("pSessionID"))->AsInteger(), newest.toInt());
+        form->ActionList1->UpdateActions();
+        QVERIFY(form->acCancelSession->Enabled());
+    }
+
+    void calculationNotConfirmedWritesNothing()
+    {
+        dbtest::Reader reader(Folder());
+        const QString before = reader.DumpCorrections();
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        TModalAnswering::QueueAnswers({IDCANCEL});
+        QVERIFY(ClickAction(form, form->tbtnCalcValue));
+        QVERIFY(!form->Session()->InTransaction());
+        QCOMPARE(reader.DumpCorrections(), before);
+    }
+
+    void cancelTheNewestSession()
+    {
+        dbtest::Reader reader(Folder());
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        Choose(form->cbBQSessionFilter, 2);
+        QVERIFY(form->OraQuery1->Locate(QStringLiteral("SESSION_ID"), 3));
+        Settle();
+        TBoxes boxes;
+        QVERIFY(ClickAction(form, form->tbtnCancelSession));
+        QCOMPARE(boxes.New().first().text, QStringLiteral("Отменить сессию?"));
+        QVERIFY(!reader.Value(QStringLiteral("SELECT cancel_date FROM bq_session WHERE session_id = 3")).isNull());
+        QVERIFY(!form->Session()->InTransaction());
+        // Still on the session, now cancelled: both cancel commands are off.
+        QCOMPARE(Field(form->OraQuery1, "SESSION_ID").toInt(), 3);
+        QVERIFY(!Field(form->OraQuery1, "CANCEL_DATE").isNull());
+        QVERIFY(!form->acCancelSession->Enabled());
+        QVERIFY(!form->acCancelCalcHistory->Enabled());
+    }
+
+    void markByClickSpaceAndCommands()
+    {
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        TOraQuery* history = form->oqBQCalcHistory;
+        const int rows = history->RecordCount();
+        QVERIFY(rows > 3);
+        ClickCell(form->dbgrdBQCalcHistory, 0, 0);
+        QCOMPARE(Marks(history).count(QLatin1Char('+')), 1);
+        QVERIFY(Marks(history).startsWith(QStringLiteral("+")));
+        // Down to the second row and the space key.
+        form->dbgrdBQCalcHistory->View()->setFocus();
+        QTest::keyClick(form->dbgrdBQCalcHistory->View(), Qt::Key_Down);
+        QTest::keyClick(form->dbgrdBQCalcHistory->View(), Qt::Key_Space);
+        Settle();
+        QVERIFY(Marks(history).startsWith(QStringLiteral("++-")));
+        QVERIFY(ClickAction(form, form->tbtnInvertCheck));
+        QCOMPARE(Marks(history), QStringLiteral("--") + QString(rows - 2, QLatin1Char('+')));
+        QVERIFY(ClickAction(form, form->tbtnCheckAll));
+        QCOMPARE(Marks(history), QString(rows, QLatin1Char('+')));
+        QVERIFY(ClickAction(form, form->tbtnUnCheckAll));
+        QCOMPARE(Marks(history), QString(rows, QLatin1Char('-')));
+        // Marks are local only.
+        QVERIFY(!form->Session()->InTransaction());
+    }
+
+    void cancelCheckedCorrections_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::newRow("uncancelled shown") << 0;
+        QTest::newRow("all shown") << 2;
+    }
+
+    void cancelCheckedCorrections()
+    {
+        QFETCH(int, filter);
+        dbtest::Reader reader(Folder());
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        Choose(form->cbBQHistoryFilter, filter);
+        TOraQuery* history = form->oqBQCalcHistory;
+        const QVariant session = Field(form->OraQuery1, "SESSION_ID");
+        const QMap<qint64, bool> before = Corrections(reader, session);
+        // The second and the fourth row.
+        QList<qint64> chosen;
+        for (int row : {1, 3}) {
+            history->SetRecNo(row + 1);
+            chosen << Field(history, "CALC_HISTORY_ID").toLongLong();
+            ClickCell(form->dbgrdBQCalcHistory, row, 0);
+        }
+        history->SetRecNo(3);
+        const QVariant current = Field(history, "CALC_HISTORY_ID");
+        TBoxes boxes;
+        QVERIFY(ClickAction(form, form->tbtnCancelCalcHistory));
+        QCOMPARE(boxes.New().size(), 1); // the question only
+
+        QMap<qint64, bool> expected = before;
+        for (qint64 id : chosen)
+            expected[id] = true;
+        QCOMPARE(Corrections(reader, session), expected);
+        QVERIFY(!form->Session()->InTransaction());
+        // Refreshed: no marks, the cancelled rows shown as the filter says.
+        QVERIFY(!Marks(history).contains(QLatin1Char('+')));
+        const bool shown = history->Locate(QStringLiteral("CALC_HISTORY_ID"), chosen.first());
+        QCOMPARE(shown, filter == 2);
+        if (filter == 2) {
+            QCOMPARE(Field(history, "IS_CANCELED").toInt(), 1);
+            QVERIFY(!Field(history, "ONCE_CANCEL_DATE").isNull());
+            QCOMPARE(Field(history, "F_I_O").toString(), QStringLiteral("Администратор"));
+        }
+        Q_UNUSED(current);
+    }
+
+    void cancelWalksOnlyTheShownRows()
+    {
+        dbtest::Reader reader(Folder());
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        TOraQuery* history = form->oqBQCalcHistory;
+        // Every uncancelled correction marked, then only the cancelled ones
+        // shown: the marked rows are hidden, so none is walked.
+        QVERIFY(ClickAction(form, form->tbtnCheckAll));
+        const QString before = reader.DumpCorrections();
+        Choose(form->cbBQHistoryFilter, 1);
+        QVERIFY(history->RecordCount() > 0);
+        QVERIFY(!Marks(history).contains(QLatin1Char('+')));
+        TBoxes boxes;
+        QVERIFY(ClickAction(form, form->tbtnCancelCalcHistory));
+        const QList<TRecordedBox> shown = boxes.New();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(1).text, QStringLiteral("Нет выделенных записей!"));
+        QCOMPARE(reader.DumpCorrections(), before);
+        // Shown again, the marks are still there.
+        Choose(form->cbBQHistoryFilter, 0);
+        QVERIFY(!Marks(history).contains(QLatin1Char('-')));
+    }
+
+    void noCheckedRows()
+    {
+        dbtest::Reader reader(Folder());
+        const QString before = reader.DumpCorrections();
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        TBoxes boxes;
+        QVERIFY(ClickAction(form, form->tbtnCancelCalcHistory));
+        const QList<TRecordedBox> shown = boxes.New();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(1).text, QStringLiteral("Нет выделенных записей!"));
+        QCOMPARE(shown.at(1).caption, QStringLiteral("Ошибка"));
+        QCOMPARE(shown.at(1).icon(), UINT(MB_ICONERROR));
+        QCOMPARE(reader.DumpCorrections(), before);
+        QVERIFY(!form->Session()->InTransaction());
+    }
+
+    // A failure in the middle: those cancelled before it stay (committed)
+    // and the user is told which they are.
+    void failureInTheMiddleOfCancelling()
+    {
+        dbtest::Reader reader(Folder());
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        Choose(form->cbBQHistoryFilter, 2);
+        TOraQuery* history = form->oqBQCalcHistory;
+        const QVariant session = Field(form->OraQuery1, "SESSION_ID");
+        history->SetRecNo(1);
+        const QVariant first = Field(history, "CALC_HISTORY_ID");
+        const QString firstCard = Field(history, "CARD_NUM").toString();
+        history->SetRecNo(3);
+        const QVariant third = Field(history, "CALC_HISTORY_ID");
+        // Another console cancels the third correction meanwhile.
+        {
+            dbtest::Host other(Folder());
+            QSqlDatabase db = other.Db();
+            zel::database::SetSessionUser(db, 2);
+            const QVariant card = reader.Value(
+                QStringLiteral("SELECT card_num FROM bq_calc_history WHERE calc_history_id = ?"), {third});
+            const dbtest::CallResult done = other.Bq(QStringLiteral("CANCEL_BQ_CALC_HISTORY"),
+                {{QStringLiteral("P_CALC_HISTORY_ID"), third}, {QStringLiteral("P_CARD_NUMBER"), card}});
+            QVERIFY2(done.ok, qPrintable(done.error));
+        }
+        ClickCell(form->dbgrdBQCalcHistory, 0, 0);
+        ClickCell(form->dbgrdBQCalcHistory, 2, 0);
+        TBoxes boxes;
+        QVERIFY(ClickAction(form, form->tbtnCancelCalcHistory));
+        const QList<TRecordedBox> shown = boxes.New();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(1).caption, QStringLiteral("Ошибка"));
+        QVERIFY2(shown.at(1).text.contains(QStringLiteral("Поправка уже отменена")), qPrintable(shown.at(1).text));
+        QVERIFY2(shown.at(1).text.contains(QStringLiteral("До ошибки отменено поправок: 1 (карты: ") + firstCard),
+                 qPrintable(shown.at(1).text));
+        // The first one stands, committed; the rows show it.
+        QCOMPARE(reader.Value(QStringLiteral("SELECT is_canceled FROM bq_calc_history WHERE calc_history_id = ?"),
+                              {first}).toInt(), 1);
+        QVERIFY(!form->Session()->InTransaction());
+        QVERIFY(history->Locate(QStringLiteral("CALC_HISTORY_ID"), first));
+        QCOMPARE(Field(history, "IS_CANCELED").toInt(), 1);
+        QVERIFY(!Marks(history).contains(QLatin1Char('+')));
+        Q_UNUSED(session);
+    }
+
+    void serviceNotAvailable()
+    {
+        TConsole sidorov;
+        QVERIFY(sidorov.Open(Folder(), QStringLiteral("sidorov")));
+        TBoxes boxes;
+        // The window tells and closes itself once it has been shown.
+        QVERIFY(!OpenMain(FHandshake, sidorov));
+        const QList<TRecordedBox> shown = boxes.New();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("Вельта КРЖ недоступна"));
+        QCOMPARE(shown.first().caption, QStringLiteral("Ошибка"));
+        QCOMPARE(shown.first().icon(), UINT(MB_ICONERROR));
+    }
+
+    void cancelledRowsInTheLegendColour()
+    {
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        Choose(form->cbBQSessionFilter, 2);
+        form->OraQuery1->First(); // session 1 selected; session 2 cancelled
+        Settle();
+        TDataGridView* view = form->dbgrdBQSession->View();
+        const QImage image = view->viewport()->grab().toImage();
+        auto colour = [&](int row) {
+            const QRect r = view->visualRect(view->model()->index(row, 1));
+            return image.pixelColor(r.topLeft() + QPoint(r.width() - 3, 3)).rgb();
+        };
+        const QRgb legend = ColorToQColor(form->shCancel->Brush()->Color()).rgb();
+        QCOMPARE(colour(1), legend);
+        QVERIFY(colour(2) != legend);
+        QVERIFY(colour(0) != legend); // selected: the selection colours
+    }
+
+    void splitterKeepsFiftyPixels()
+    {
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        QWidget* splitter = form->Splitter1->AsWidget();
+        const QPoint grip(2, splitter->height() / 2);
+        QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(splitter, grip - QPoint(300, 0));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip - QPoint(300, 0));
+        Settle();
+        QVERIFY2(form->gbBQSession->Width() >= 50, qPrintable(QString::number(form->gbBQSession->Width())));
+        QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(splitter, grip - QPoint(200, 0));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip - QPoint(200, 0));
+        Settle();
+        QCOMPARE(form->gbBQSession->Width(), 131);
     }
 };
 
