@@ -531,6 +531,61 @@ private slots:
         Settle();
         QCOMPARE(form->gbBQSession->Width(), 131);
     }
+
+    // Two consoles on one database: one calculates while the other has its
+    // window open; the other refreshes and sees the session; both cancel it,
+    // one succeeds, the other is refused and nothing is half-written.
+    void twoConsolesOnOneDatabase()
+    {
+        dbtest::Reader reader(Folder());
+        TfmBQMain* first = Open();
+        QVERIFY(first);
+        TConsole other;
+        QVERIFY(other.Open(Folder(), QStringLiteral("petrova")));
+        QPointer<QWidget> secondWindow;
+        TfmBQMain* second = OpenMain(FHandshake, other);
+        QVERIFY(second);
+        secondWindow = second->AsWidget();
+        QVERIFY(second->Session() != first->Session());
+        Choose(first->cbBQSessionFilter, 2);
+        Choose(second->cbBQSessionFilter, 2);
+        const int shownBefore = second->OraQuery1->RecordCount();
+
+        QVERIFY(ClickAction(first, first->tbtnCalcValue));
+        const int newest = reader.Value(QStringLiteral("SELECT MAX(session_id) FROM bq_session")).toInt();
+        QCOMPARE(Field(first->OraQuery1, "SESSION_ID").toInt(), newest);
+        QCOMPARE(second->OraQuery1->RecordCount(), shownBefore);
+
+        // The navigator's refresh in the second window.
+        QTest::mouseClick(second->dbnBQSession->Button(TNavigateBtn::nbRefresh), Qt::LeftButton);
+        Settle();
+        QCOMPARE(second->OraQuery1->RecordCount(), shownBefore + 1);
+        QVERIFY(second->OraQuery1->Locate(QStringLiteral("SESSION_ID"), newest));
+        Settle();
+        second->ActionList1->UpdateActions();
+        QVERIFY(second->acCancelSession->Enabled());
+
+        QVERIFY(ClickAction(first, first->tbtnCancelSession));
+        QVERIFY(!reader.Value(QStringLiteral("SELECT cancel_date FROM bq_session WHERE session_id = ?"), {newest})
+                     .isNull());
+        QCOMPARE(reader.Value(QStringLiteral("SELECT cancel_user_name FROM bq_session WHERE session_id = ?"), {newest})
+                     .toString(),
+                 QStringLiteral("Администратор"));
+        const QString afterFirst = reader.DumpCorrections();
+
+        TBoxes boxes;
+        QVERIFY(ClickAction(second, second->tbtnCancelSession));
+        const QList<TRecordedBox> shown = boxes.New();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(1).icon(), UINT(MB_ICONERROR));
+        QVERIFY2(shown.at(1).text.contains(QStringLiteral("Сессия уже отменена")), qPrintable(shown.at(1).text));
+        QVERIFY(!second->Session()->InTransaction());
+        QCOMPARE(reader.DumpCorrections(), afterFirst);
+
+        second->Close();
+        Settle();
+        QVERIFY(!secondWindow);
+    }
 };
 
 QTEST_MAIN(TestBQMain)
