@@ -431,6 +431,9 @@ void TfmBQMain::ApplyTexts()
         hints << TranslateAplText(*text);
     dbnBQSession->SetHints(hints);
     dbnBQCalcHistory->SetHints(hints);
+    bqtext::TranslateActions({acSettings, acCalcValue, acCancelSession, acCancelCalcHistory, acCheckAll,
+                              acUnCheckAll, acInvertCheck, pFind, pSort, pReport, pFilter, pFirst, pPrev, pNext,
+                              pLast, pRefresh});
 }
 
 void TfmBQMain::AfterTranslate()

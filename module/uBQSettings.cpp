@@ -278,6 +278,8 @@ void TfmBQSettings::ApplyTexts()
                                 &rstr_to_RefreshData})
         hints << TranslateAplText(*text);
     dbnEmitents->SetHints(hints);
+    bqtext::TranslateActions({acCheckAll, acUnCheckAll, acInvertCheck, pFind, pSort, pReport, pFilter, pFirst,
+                              pPrev, pNext, pLast, pRefresh});
 }
 
 void TfmBQSettings::AfterTranslate()

@@ -4,6 +4,11 @@
 // the package's catalogue), and the image and bitmap numbers they use.
 #include <QString>
 
+#include <initializer_list>
+
+#include "phrasebank/PhraseBank.h"
+#include "platform/vcl/ActnList.h"
+
 namespace bqtext {
 
 inline const QString Error = QStringLiteral("Ошибка");
@@ -18,6 +23,17 @@ inline const QString NoCheckedRows = QStringLiteral("Нет выделенных
 inline const QString CancelledBeforeFailure = QStringLiteral("До ошибки отменено поправок: %d (карты: %s).");
 inline const QString NothingCancelledBeforeFailure = QStringLiteral("Ни одна поправка не отменена.");
 inline const QString Settings = QStringLiteral("Настройки");
+
+// The data form keeps its action list away from the automatic translation,
+// so the windows give their actions (and the data form's record commands,
+// whose hints it leaves in Russian) the user's texts themselves.
+inline void TranslateActions(std::initializer_list<TAction*> Actions)
+{
+    for (TAction* action : Actions) {
+        action->SetCaption(TranslateAplText(action->Caption()));
+        action->SetHint(TranslateAplText(action->Hint()));
+    }
+}
 
 } // namespace bqtext
 

@@ -16,7 +16,11 @@
 
 #include "FakeConsole.h"
 #include "console/ConsoleDatabase.h"
+#include "FormReposit/uComBaseForm.h"
 #include "module/uBQMain.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/wwgrids/wwDBGrid.h"
+#include "phrasebank/PhraseBank.h"
 #include "module/uBQServiceForm.h"
 #include "module/uConsoleHandshake.h"
 #include "module/uModuleStartup.h"
@@ -127,6 +131,45 @@ inline void Choose(QComboBox* Combo, int Index)
         QTest::keyClick(Combo, Qt::Key_Down);
     Settle();
 }
+
+// The Russian texts left in a window: captions and hints of its components,
+// list items and the titles of its richer grids (the window's own caption,
+// the service's name, is not among them).
+inline QStringList RussianTexts(TCustomForm* Form)
+{
+    QStringList found;
+    auto check = [&found](const QString& where, const QString& text) {
+        if (HasHighChar(text) && text != QStringLiteral("№"))
+            found << where + QStringLiteral(": ") + text;
+    };
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        TComponent* component = Form->Components(i);
+        for (const char* property : {"Caption", "Hint"})
+            if (component->HasProperty(property))
+                check(component->Name() + QLatin1Char('.') + QLatin1String(property),
+                      component->GetPropValue(property).toString());
+        if (auto* combo = dynamic_cast<TComboBox*>(component))
+            for (int item = 0; item < combo->Items()->Count(); ++item)
+                check(combo->Name(), combo->Items()->Strings(item));
+        if (auto* grid = dynamic_cast<TwwDBGrid*>(component))
+            for (int column = 0; column < grid->FieldCount(); ++column) {
+                check(grid->Name(), grid->Columns(column)->DisplayLabel());
+                check(grid->Name(), grid->Columns(column)->GroupName());
+            }
+    }
+    return found;
+}
+
+// Switches the user's language for the windows made while it lives.
+class TLanguage {
+public:
+    explicit TLanguage(const char* Name) { FOk = InitComLanguages(LanguageIdFromName(QLatin1String(Name))); }
+    ~TLanguage() { InitComLanguages(LanguageIdFromName(QStringLiteral("ru"))); }
+    bool Ok() const { return FOk; }
+
+private:
+    bool FOk = false;
+};
 
 // The boxes shown since the last call.
 class TBoxes {

@@ -586,6 +586,27 @@ private slots:
         Settle();
         QVERIFY(!secondWindow);
     }
+
+    void englishMode()
+    {
+        TLanguage english("en");
+        QVERIFY(english.Ok());
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        QCOMPARE(RussianTexts(form), QStringList());
+        QCOMPARE(form->gbBQSession->Caption(), QStringLiteral("Sessions"));
+        QCOMPARE(form->acCheckAll->Caption(), QStringLiteral("Check all"));
+        QCOMPARE(form->dbgrdBQSession->Columns(1)->GroupName(), QStringLiteral("Calculation"));
+        QCOMPARE(form->dbnBQSession->Button(TNavigateBtn::nbFirst)->toolTip(), QStringLiteral("First record"));
+        TBoxes boxes;
+        QVERIFY(ClickAction(form, form->tbtnCancelCalcHistory));
+        const QList<TRecordedBox> shown = boxes.New();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).caption, QStringLiteral("Confirmation"));
+        QCOMPARE(shown.at(0).text, QStringLiteral("Cancel the corrections?"));
+        QCOMPARE(shown.at(1).caption, QStringLiteral("Error"));
+        QCOMPARE(shown.at(1).text, QStringLiteral("No records are checked!"));
+    }
 };
 
 QTEST_MAIN(TestBQMain)

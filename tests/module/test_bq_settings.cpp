@@ -300,6 +300,23 @@ private slots:
         QVERIFY(!window);
         QVERIFY(!Session()->InTransaction());
     }
+
+    void englishMode()
+    {
+        TLanguage english("en");
+        QVERIFY(english.Ok());
+        QStringList russian;
+        QString caption, label;
+        Show([&](TfmBQSettings* dialog) {
+            russian = RussianTexts(dialog);
+            caption = dialog->Caption();
+            label = dialog->lblMinValueForSend->Caption();
+            return int(mrCancel);
+        });
+        QCOMPARE(russian, QStringList());
+        QCOMPARE(caption, QStringLiteral("Settings"));
+        QCOMPARE(label, QStringLiteral("Least number of bonuses sent"));
+    }
 };
 
 QTEST_MAIN(TestBQSettings)
