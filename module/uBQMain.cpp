@@ -351,7 +351,8 @@ void TfmBQMain::BuildDescription()
     dbgrdBQCalcHistory->AddColumn(QStringLiteral("CALC_DATE"), 10, QStringLiteral("Дата поправки"));
     dbgrdBQCalcHistory->AddColumn(QStringLiteral("PREVIOUS_VALUE"), 10, QStringLiteral("Пред. поправка"));
     dbgrdBQCalcHistory->AddColumn(QStringLiteral("PREVIOUS_DATE"), 10, QStringLiteral("Дата пред. поправки"));
-    dbgrdBQCalcHistory->AddColumn(QStringLiteral("ONCE_CANCEL_DATE"), 18, QStringLiteral("Дата"),
+    // Nineteen characters, as the sessions' dates: the time would be cut.
+    dbgrdBQCalcHistory->AddColumn(QStringLiteral("ONCE_CANCEL_DATE"), 19, QStringLiteral("Дата"),
                                   QStringLiteral("Отмена поправки"));
     dbgrdBQCalcHistory->AddColumn(QStringLiteral("F_I_O"), 20, QStringLiteral("Исполнитель"),
                                   QStringLiteral("Отмена поправки"));

@@ -236,7 +236,7 @@
     <message><source>Поправка</source><translation>Correction</translation></message>
     <message><source>Дата поправки</source><translation>Correction date</translation></message>
     <message><source>Пред. поправка</source><translation>Prev. correction</translation></message>
-    <message><source>Дата пред. поправки</source><translation>Prev. correction date</translation></message>
+    <message><source>Дата пред. поправки</source><translation>Prev. corr. date</translation></message>
     <message><source>Отмена поправки</source><translation>Cancel correction</translation></message>
     <message><source>Отмена поправок по сессии</source><translation>Cancel the session's corrections</translation></message>
     <message><source>Выделить все</source><translation>Check all</translation></message>

@@ -147,7 +147,7 @@ private slots:
             {form->dbgrdBQSession, 4, "CANCEL_USER_NAME", 20, "Исполнитель", "Отмена"},
             {form->dbgrdBQCalcHistory, 0, "RCHECK", 5, "Выбор", ""},
             {form->dbgrdBQCalcHistory, 5, "PREVIOUS_DATE", 10, "Дата пред. поправки", ""},
-            {form->dbgrdBQCalcHistory, 6, "ONCE_CANCEL_DATE", 18, "Дата", "Отмена поправки"},
+            {form->dbgrdBQCalcHistory, 6, "ONCE_CANCEL_DATE", 19, "Дата", "Отмена поправки"},
             {form->dbgrdBQCalcHistory, 7, "F_I_O", 20, "Исполнитель", "Отмена поправки"},
         };
         for (const auto& c : columns) {
