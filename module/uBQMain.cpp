@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 #include "ComUnits/uTwwDBGridInterface_IMPL.h"
 #include "module/uBQSettings.h"
 #include "module/uBQTexts.h"
@@ -331,6 +333,7 @@ void TfmBQMain::BuildDescription()
 
     tbBQSession = makeToolBar(QStringLiteral("tbBQSession"), gbBQSession);
     dbnBQSession = makeNavigator(QStringLiteral("dbnBQSession"), tbBQSession, odsBQSession);
+    dbnBQSession->BeforeAction = MethodOf(this, &TfmBQMain::dbnBQSessionBeforeAction);
     AddSeparator(this, tbBQSession, 115);
     tbtnCalcValue = makeButton(QStringLiteral("tbtnCalcValue"), tbBQSession, acCalcValue, 123);
     tbtnCancelSession = makeButton(QStringLiteral("tbtnCancelSession"), tbBQSession, acCancelSession, 146);
@@ -488,7 +491,8 @@ void TfmBQMain::ActionList1Update(TBasicAction* Action, bool& Handled)
                == OraQuery1->FieldByName(QStringLiteral("MAX_SESSION_ID"))->AsVariant();
     acCancelSession->SetEnabled(FCanCancelSession && sessionValid && newest);
 
-    const bool corrections = oqBQCalcHistory->Active() && oqBQCalcHistory->RecordCount() > 0;
+    // At least one row, without fetching them all.
+    const bool corrections = oqBQCalcHistory->Active() && !oqBQCalcHistory->IsEmpty();
     acCancelCalcHistory->SetEnabled(FCanCancelCorrection && sessionValid && corrections);
 
     const bool correctionRow = oqBQCalcHistory->Active() && oqBQCalcHistory->RecNo() > 0;
@@ -590,7 +594,7 @@ void TfmBQMain::acCancelCalcHistoryExecute(QObject*)
         return;
     TOraQuery* history = oqBQCalcHistory;
     const QVariant current = history->FieldByName(QStringLiteral("CALC_HISTORY_ID"))->AsVariant();
-    TRedrawLock lock(dbgrdBQCalcHistory);
+    std::optional<TRedrawLock> lock(std::in_place, dbgrdBQCalcHistory);
     if (!history->Locate(CheckField, QStringLiteral("+"))) {
         ShowErrorBox(TranslateAplText(bqtext::NoCheckedRows));
         return;
@@ -625,6 +629,7 @@ void TfmBQMain::acCancelCalcHistoryExecute(QObject*)
     history->Refresh();
     if (!current.isNull())
         history->Locate(QStringLiteral("CALC_HISTORY_ID"), current);
+    lock.reset();
     GetSession()->Commit();
     if (failure.isEmpty())
         return;
@@ -677,6 +682,16 @@ void TfmBQMain::dbgrdBQCalcHistoryCalcCellColors(QObject*, TField* Field, TGridD
         return;
     if (Field->DataSet()->FieldByName(QStringLiteral("IS_CANCELED"))->AsInteger() == 1)
         ABrush->SetColor(shCancel->Brush()->Color());
+}
+
+void TfmBQMain::dbnBQSessionBeforeAction(QObject*, TNavigateBtn Button)
+{
+    // A corrections cursor still fetching keeps the session's connection on
+    // the data as they were when it opened, and the refreshed sessions would
+    // not show what other consoles committed since. The corrections are
+    // opened again for the current session after the refresh anyway.
+    if (Button == TNavigateBtn::nbRefresh)
+        oqBQCalcHistory->Close();
 }
 
 void TfmBQMain::Splitter1CanResize(QObject*, int& NewSize, bool& Accept)

@@ -12,6 +12,7 @@
 #include "FormReposit/uMainBaseForm.h"
 
 class TDBNavigator;
+enum class TNavigateBtn;
 class TDataSource;
 class TGroupBox;
 class TComboBox;
@@ -102,6 +103,7 @@ public:
     void dbgrdBQCalcHistoryCalcCellColors(QObject* Sender, TField* Field, TGridDrawState State, bool Highlight,
                                           TFont* AFont, TBrush* ABrush);
     void Splitter1CanResize(QObject* Sender, int& NewSize, bool& Accept);
+    void dbnBQSessionBeforeAction(QObject* Sender, TNavigateBtn Button);
     void cbBQSessionFilterChange(QObject* Sender);
     void cbBQHistoryFilterChange(QObject* Sender);
 

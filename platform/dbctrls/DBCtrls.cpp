@@ -183,6 +183,8 @@ void TDBNavigator::UpdateButtons()
 
 void TDBNavigator::BtnClick(TNavigateBtn button)
 {
+    if (BeforeAction.Assigned())
+        BeforeAction(this, button);
     TDataSet* dataSet = FDataLink->DataSet();
     if (dataSet && FDataLink->Active()) {
         switch (button) {

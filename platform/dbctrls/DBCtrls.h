@@ -54,7 +54,9 @@ public:
     // Enables the buttons from the data set's state.
     void UpdateButtons();
 
-    // After the navigator's own step.
+    // Before the navigator's own step (it may raise Abort to stop it), and
+    // after it.
+    TNavClickEvent BeforeAction;
     TNavClickEvent OnClick;
 
 protected:
