@@ -13,8 +13,8 @@
 //                          refresh, move to the new row) beside the procedure
 //                          alone through the data-access layer (rolled back)
 //
-// One run per figure. The runs change the database (cancellations and a new
-// session are committed): later runs work on what is left.
+// One run per figure, on a copy of each demo database made for the run (the
+// commands commit what they change).
 //
 //   bench_bq_main [--data DIR]
 #include <QApplication>
@@ -133,8 +133,26 @@ double RawCancelLoop(const QString& folder, qint64 session, int rows)
     });
 }
 
-void Measure(const QString& name, const QString& folder, bool large, std::vector<Figure>& figures)
+// A copy of a database folder, taken away at the end.
+class TFolderCopy {
+public:
+    explicit TFolderCopy(const QString& source)
+    {
+        const QDir from(source);
+        for (const QString& file : from.entryList(QDir::Files))
+            if (!QFile::copy(from.filePath(file), QDir(FDir.path()).filePath(file)))
+                throw Exception(QStringLiteral("cannot copy %1").arg(from.filePath(file)));
+    }
+    QString Path() const { return FDir.path(); }
+
+private:
+    QTemporaryDir FDir;
+};
+
+void Measure(const QString& name, const QString& source, bool large, std::vector<Figure>& figures)
 {
+    const TFolderCopy copy(source);
+    const QString folder = copy.Path();
     TConsoleRun run(folder);
     double openMs = 0;
     TfmBQMain* form = OpenWindow(openMs);
@@ -151,10 +169,17 @@ void Measure(const QString& name, const QString& folder, bool large, std::vector
                        large ? QStringLiteral("<= 300 ms") : QStringLiteral("-"), Ms(checkMs), QStringLiteral("-"),
                        QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
                        large ? YesNo(checkMs <= 300) : QStringLiteral("-")});
+    // Again, every row fetched by the first run: the marking alone.
+    form->acUnCheckAll->Execute();
+    const double checkFetchedMs = TimeMs([&] { form->acCheckAll->Execute(); });
+    figures.push_back({name + QStringLiteral(": check all, rows already fetched"), QStringLiteral("-"),
+                       Ms(checkFetchedMs), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
+                       QStringLiteral("-"), QStringLiteral("-")});
 
     // The first CancelRows rows checked, the rest not.
     form->acUnCheckAll->Execute();
-    const int toCancel = std::min(CancelRows, rows);
+    // Half the rows at most: the raw loop cancels as many of the others.
+    const int toCancel = std::min(CancelRows, rows / 2);
     int counter = 0;
     history->SetFieldValues(history->FieldByName(QStringLiteral("RCHECK")),
                             [&](const QVariant&, QVariant& now) {
