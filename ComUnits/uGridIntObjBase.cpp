@@ -247,6 +247,11 @@ bool TGridIntObjBase::HasField(TDataSet* DataSet, const QString& Name, bool Visi
     auto* oracle = dynamic_cast<TOraDataSet*>(DataSet);
     if (!oracle || oracle->FieldCount() > 0)
         return false;
+    // Only a session that is already connected is asked: describing must not
+    // be what connects a form's placeholder session.
+    TOraSession* session = oracle->UsedSession();
+    if (!session || !session->Connected())
+        return false;
     try {
         return oracle->GetFieldNames().contains(Name, Qt::CaseInsensitive);
     } catch (const std::exception&) {

@@ -127,7 +127,7 @@ protected:
     // A closed Oracle data set without fields of its own answers from the
     // columns its statement describes, as persistent fields would: the form
     // sets its grids up before their queries open. A statement that cannot
-    // be described has no such field.
+    // be described, or one whose session is not connected, has no such field.
     static bool HasField(TDataSet* DataSet, const QString& Name, bool Visible);
 
     // The grid's component name (messages).

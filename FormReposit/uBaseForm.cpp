@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -551,14 +552,9 @@ void TBaseForm::SetBusy(bool Busy)
     if (widget->isVisible())
         widget->activateWindow();
     // What was posted to the window itself while it was busy (not to its
-    // child controls) is handled now; a failure is shown and the rest goes on.
-    try {
-        QCoreApplication::sendPostedEvents(widget);
-    } catch (const std::exception& error) {
-        ShowKindMsg(QStringLiteral("PeekMessage: ") + Format(QStringLiteral("$%.4x"), {0}) + CRLF
-                        + ExceptionMessage(error),
-                    2);
-    }
+    // child controls) is handled now. A handler's failure never leaves Qt's
+    // event delivery (GuardEvent shows it), so the draining always goes on.
+    QCoreApplication::sendPostedEvents(widget);
     TWinControl* active = ActiveControl();
     SetActiveControl(nullptr);
     SetEnabled(true);
@@ -566,6 +562,30 @@ void TBaseForm::SetBusy(bool Busy)
         SetActiveControl(active);
 }
 
+
+QRect TBaseForm::MaximizedBounds(const QRect& Proposed)
+{
+    int top = 500;
+    int height = 600;
+    if (TCustomForm* main = Application()->MainForm(); main && main != this) {
+        const QWidget* mainWidget = main->AsWidget();
+        top = mainWidget->frameGeometry().top() + mainWidget->frameGeometry().height();
+        const QScreen* screen = AsWidget()->screen();
+        const QRect area = screen ? screen->availableGeometry() : Proposed;
+        height = area.bottom() + 1 - top;
+    }
+    return QRect(Proposed.left(), top, Proposed.width(), height);
+}
+
+void TBaseForm::WndProc(TMessage& Message)
+{
+    TComBaseForm::WndProc(Message);
+    // The platform's get-min-max-info: a maximised data window leaves the
+    // main form above it visible.
+    if (Message.Event && Message.Event->type() == QEvent::WindowStateChange
+        && AsWidget()->windowState().testFlag(Qt::WindowMaximized))
+        AsWidget()->setGeometry(MaximizedBounds(AsWidget()->geometry()));
+}
 
 // ---------------------------------------------------------------------------
 // Handlers of the description

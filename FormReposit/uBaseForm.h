@@ -197,6 +197,10 @@ public:
     bool Constructed() const { return FConstructed; }
     bool CloseDone() const { return FCloseDone; }
     bool MainQueryFiltered() const { return FMainQueryFiltered; }
+    // Where a maximised data window stands: below the application's main
+    // form, down to the bottom of the screen's work area (without a main
+    // form from 500 down, 600 high). Left and width stay as proposed.
+    QRect MaximizedBounds(const QRect& Proposed);
 
     // --- Check marks ---------------------------------------------------------------------
     // Toggles the mark of the current row.
@@ -246,6 +250,7 @@ public:
 
 protected:
     void DoCreate() override;
+    void WndProc(TMessage& Message) override;
 
     void InitForm();
     void AfterCreate();
@@ -295,7 +300,4 @@ private:
     std::unique_ptr<TChkStateList> FChkStateList;
     std::unique_ptr<TAccessList> FuncAccessList;
     QString FCheckFieldName;
-
-    // Components counted before the creation handler ran.
-    int FCountBeforeCreate = 0;
 };

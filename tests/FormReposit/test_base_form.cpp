@@ -685,6 +685,17 @@ private slots:
         form->qrAcq->SetFilterSQL(QStringLiteral("((1=1)aNd(1=1))"));
         form->qrAcq->Open();
         QVERIFY(!button->Parent());
+
+        // A grid that cannot take the focus ignores its indicator.
+        form->edNote->SetFocus();
+        form->qrAcq->Close();
+        form->qrAcq->SetFilterSQL(QStringLiteral("ID > 3"));
+        form->qrAcq->Open();
+        form->grAcq->SetEnabled(false);
+        TModalAnswering::ClearRecorded();
+        entry->IndicatorClick(button->AsWidget());
+        QVERIFY(TModalAnswering::Recorded().isEmpty());
+        QVERIFY(!form->grAcq->Focused());
     }
 
     // --- main and dialog shells -------------------------------------------------------
