@@ -1,7 +1,11 @@
 #pragma once
 // An unattended walk of the console's main job, for looking at the console
 // without a user: start, connect, list the services, select one, show its
-// rights, try to open it. It logs in as the demo administrator (or the user
+// rights, open it, and work the corrections service's window as a user
+// would (calculate, move between sessions, filter both lists, mark
+// corrections by click, space and "Выделить все", cancel them, cancel the
+// newest session, change the settings and reopen them to see them stored),
+// then close it. It logs in as the demo administrator (or the user
 // given), without the login dialog and without remembering the user. No message box waits (the answering service is on
 // and logs every box to <folder>/boxes.log); after each step the main window
 // is grabbed into a numbered PNG file in the folder (with the whole screen
@@ -13,7 +17,9 @@
 
 #include "database/ZelDatabase.h"
 
+class QWidget;
 class TConsoleMainForm;
+class TCustomForm;
 
 struct TWalkSetup {
     QString Folder;         // where the pictures and logs go
@@ -37,6 +43,11 @@ public:
 
 private:
     void Step(const QString& Name, const QString& WhatHappened);
+    // A step whose picture is one window (a modal dialog while it is shown).
+    void Picture(QWidget* Window, const QString& Name, const QString& WhatHappened);
+    // The corrections service's window, driven by the names of its parts.
+    void WalkMainJob(TCustomForm* Service);
+    QString Next();
     void Settle();
     bool Log(const QString& Line);
 

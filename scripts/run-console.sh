@@ -15,6 +15,12 @@ fi
 
 shots="${ZEL_SCREENSHOTS:-$root/screenshots/$(date +%Y%m%d-%H%M%S)}"
 mkdir -p "$shots"
-echo "No display: running the console on a virtual display (Xvfb) for an unattended walk."
-xvfb-run -a -s "-screen 0 1280x800x24" "$console" --walk "$shots" "$@"
-echo "Screenshots: $shots"
+echo "No display: running the console on a virtual display (Xvfb) for an unattended walk, in Russian and in English."
+# Each walk works on a demo database of its own (made on first start) unless
+# a database folder is named on the command line.
+for lang in ru en; do
+  db=()
+  case " $* " in *" --db "*) ;; *) mkdir -p "$shots/$lang-db"; db=(--db "$shots/$lang-db") ;; esac
+  xvfb-run -a -s "-screen 0 1280x800x24" "$console" --walk "$shots/$lang" --lang "$lang" "${db[@]}" "$@"
+done
+echo "Screenshots: $shots/ru and $shots/en"

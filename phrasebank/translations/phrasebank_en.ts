@@ -225,6 +225,39 @@
     <message><source>Поправки отправляются, когда их сумма не меньше минимальной.</source><translation>Corrections are sent when their sum is at least the minimum.</translation></message>
     <message><source>Отменить можно только последнюю сессию.</source><translation>Only the newest session can be cancelled.</translation></message>
 
+    <!-- The corrections service: the sessions and corrections window and the settings dialog -->
+    <message><source>Настройки</source><translation>Settings</translation></message>
+    <message><source> - отмененная сессия/поправка</source><translation> - cancelled session/correction</translation></message>
+    <message><source>Дата</source><translation>Date</translation></message>
+    <message><source>Исполнитель</source><translation>Done by</translation></message>
+    <message><source>Расчет</source><translation>Calculation</translation></message>
+    <message><source>Выбор</source><translation>Choice</translation></message>
+    <message><source>Карта</source><translation>Card</translation></message>
+    <message><source>Поправка</source><translation>Correction</translation></message>
+    <message><source>Дата поправки</source><translation>Correction date</translation></message>
+    <message><source>Пред. поправка</source><translation>Prev. correction</translation></message>
+    <message><source>Дата пред. поправки</source><translation>Prev. corr. date</translation></message>
+    <message><source>Отмена поправки</source><translation>Cancel correction</translation></message>
+    <message><source>Отмена поправок по сессии</source><translation>Cancel the session's corrections</translation></message>
+    <message><source>Выделить все</source><translation>Check all</translation></message>
+    <message><source>Снять выделение</source><translation>Uncheck all</translation></message>
+    <message><source>Обратить выделение</source><translation>Invert checks</translation></message>
+    <message><source>Вельта КРЖ недоступна</source><translation>Velta KRZ is not available</translation></message>
+    <message><source>Рассчитать поправку?</source><translation>Calculate the corrections?</translation></message>
+    <message><source>Отменить сессию?</source><translation>Cancel the session?</translation></message>
+    <message><source>Отменить поправки?</source><translation>Cancel the corrections?</translation></message>
+    <message><source>Нет выделенных записей!</source><translation>No records are checked!</translation></message>
+    <message><source>До ошибки отменено поправок: %d (карты: %s).</source><translation>Corrections cancelled before the error: %d (cards: %s).</translation></message>
+    <message><source>Ни одна поправка не отменена.</source><translation>No correction was cancelled.</translation></message>
+    <message><source>Активность эквайеров</source><translation>Acquirers taking part</translation></message>
+    <message><source>[Эквайер] Название</source><translation>[Acquirer] Name</translation></message>
+    <message><source> - Не в работе</source><translation> - Not in work</translation></message>
+    <message><source>- Не в работе</source><translation>- Not in work</translation></message>
+    <message><source>- отмененная сессия/поправка</source><translation>- cancelled session/correction</translation></message>
+    <message><source>Количество месяцев расчета</source><translation>Months the calculation covers</translation></message>
+    <message><source>Задержка расчета (дней)</source><translation>Calculation delay (days)</translation></message>
+    <message><source>Минимальное кол-во отправляемых бонусов</source><translation>Least number of bonuses sent</translation></message>
+
     <!-- A sign that reads the same in English (the form base shows such texts with "!") -->
     <message><source>№</source><translation>№</translation></message>
 

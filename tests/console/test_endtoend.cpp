@@ -207,7 +207,12 @@ private slots:
         QVERIFY2(run.ExitCode == 0, qPrintable(QStringLiteral("exit code %1\n").arg(run.ExitCode) + QString::fromUtf8(walkLog.readAll()) + run.Err));
 
         const QStringList steps { QStringLiteral("01-start"), QStringLiteral("02-connect"), QStringLiteral("03-services"),
-            QStringLiteral("04-select"), QStringLiteral("05-rights"), QStringLiteral("06-open"), QStringLiteral("07-closed") };
+            QStringLiteral("04-select"), QStringLiteral("05-rights"), QStringLiteral("06-open"),
+            QStringLiteral("07-calculate"), QStringLiteral("08-previous-session"), QStringLiteral("09-next-session"),
+            QStringLiteral("10-all-sessions"), QStringLiteral("11-all-corrections"), QStringLiteral("12-mark-click-space"),
+            QStringLiteral("13-check-all"), QStringLiteral("14-cancel-corrections"), QStringLiteral("15-cancel-session"),
+            QStringLiteral("16-settings"), QStringLiteral("17-settings-changed"), QStringLiteral("18-settings-reopened"),
+            QStringLiteral("19-settings-done"), QStringLiteral("20-closed") };
         for (const QString& step : steps) {
             const QFileInfo picture(QDir(shots).filePath(step + QStringLiteral(".png")));
             QVERIFY2(picture.exists() && picture.size() > 1000, qPrintable(picture.filePath()));
@@ -221,6 +226,15 @@ private slots:
         // The rights as the bin folder's INI file has them: "1" and one character each.
         static const QRegularExpression rights(QStringLiteral("05-rights\t4 right\\(s\\), access mode 1[01]{4}\t"));
         QVERIFY2(text.contains(rights), qPrintable(text));
+        // The main job went through when every right is granted: a new
+        // session, cancelled at the end, and the settings stored.
+        if (text.contains(QStringLiteral("access mode 11111"))) {
+            QVERIFY2(text.contains(QStringLiteral("07-calculate\tclicked tbtnCalcValue, 1 box(es); session 4 current")),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("15-cancel-session\tclicked tbtnCancelSession, 1 box(es); session 4 cancelled ")),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("18-settings-reopened\tstored: months 6")), qPrintable(text));
+        }
     }
 };
 

@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(NotFoundText([&] { LoadBitmap(FTestMod, QStringLiteral("Nope")); }),
                  QStringLiteral("Resource Nope not found"));
         QCOMPARE(NotFoundText([&] { LoadBitmapImage(FNoRes, 7); }), QStringLiteral("Resource 7 not found"));
-        QCOMPARE(NotFoundText([&] { LoadBitmap(FZelRes, 54); }), QStringLiteral("Resource 54 not found"));
+        QCOMPARE(NotFoundText([&] { LoadBitmap(FZelRes, 55); }), QStringLiteral("Resource 55 not found"));
         // a resource of another type is no bitmap
         QCOMPARE(NotFoundText([&] { LoadBitmap(FTestMod, QStringLiteral("TEST_ICO")); }),
                  QStringLiteral("Resource TEST_ICO not found"));
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(SplitGlyph(wide, 0).isEmpty());
         QVERIFY(SplitGlyph(QPixmap(), 2).isEmpty());
         QVERIFY(SplitGlyph(wide, 40).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(EResNotFound, LoadGlyph(FZelRes, 54, 2));
+        QVERIFY_THROWS_EXCEPTION(EResNotFound, LoadGlyph(FZelRes, 55, 2));
     }
 
     void loadIcon()

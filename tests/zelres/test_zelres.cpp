@@ -56,9 +56,9 @@ private slots:
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("images");
-        for (int n = 1; n <= 12; ++n)
+        for (int n = 1; n <= 15; ++n)
             QTest::addRow("%d", n) << n << 1;
-        for (int n : {51, 52, 53})
+        for (int n : {51, 52, 53, 54})
             QTest::addRow("%d", n) << n << 2;
         for (int n = 101; n <= 110; ++n)
             QTest::addRow("%d", n) << n << 2;
@@ -100,7 +100,7 @@ private slots:
         // pictures of the record commands (first, prior, next, last, refresh)
         // and of the OK and Cancel buttons (post, cancel).
         QList<QImage> seen;
-        for (int n = 1; n <= 12; ++n) {
+        for (int n = 1; n <= 15; ++n) {
             const QImage image = LoadBitmapImage(FModule, n);
             QVERIFY2(!seen.contains(image), qPrintable(QString::number(n)));
             seen << image;
@@ -115,7 +115,7 @@ private slots:
     void missingNumbers_data()
     {
         QTest::addColumn<int>("number");
-        for (int n : {0, 13, 50, 54, 100, 111, 199})
+        for (int n : {0, 16, 50, 55, 100, 111, 199})
             QTest::addRow("%d", n) << n;
     }
 

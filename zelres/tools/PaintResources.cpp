@@ -1,13 +1,13 @@
 // Paints the pictures of the resource library ZELRes.dll and the module icon
 // BQ_ICO, and writes them as files that the build compiles in:
 //
-//   zelres_paint --bitmaps <folder>   BITMAP/<n>.bmp for n = 1..12, 51..53, 101..110
+//   zelres_paint --bitmaps <folder>   BITMAP/<n>.bmp for n = 1..15, 51..54, 101..110
 //                --icon <file.ico>    the module icon BQ_ICO (16, 24, 32, 48 px)
 //                --sheet <file.png>   a contact sheet of everything, scaled up
 //
 // Every bitmap is a 24-bit BMP with a fuchsia ($FF00FF) background, which
-// image lists and button glyphs take as transparent. Bitmaps 1 to 12 (record
-// commands) are one 16x16 image; 51 to 53 (OK, Cancel, Close buttons) and 101
+// image lists and button glyphs take as transparent. Bitmaps 1 to 15 (record
+// commands, correction commands) are one 16x16 image; 51 to 54 (OK, Cancel, Close, Settings buttons) and 101
 // to 110 (navigator buttons) are glyphs of two 16x16 images side by side, 32x16:
 // normal and disabled.
 //
@@ -523,6 +523,72 @@ struct Bitmap {
     QImage image;
 };
 
+// ---- correction windows --------------------------------------------------------
+
+// A gear: settings.
+void PaintGear(QPainter& p)
+{
+    const QPointF c(8, 8);
+    QPainterPath gear;
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const double a0 = (i - 0.5) * M_PI / teeth;
+        const double a1 = (i + 0.5) * M_PI / teeth;
+        const double r = (i % 2 == 0) ? 7.2 : 5.4;
+        const QPointF p0(c.x() + r * std::cos(a0), c.y() + r * std::sin(a0));
+        const QPointF p1(c.x() + r * std::cos(a1), c.y() + r * std::sin(a1));
+        if (i == 0)
+            gear.moveTo(p0);
+        else
+            gear.lineTo(p0);
+        gear.lineTo(p1);
+    }
+    gear.closeSubpath();
+    QPainterPath hole;
+    hole.addEllipse(c, 2.3, 2.3);
+    Tone steel{QColor(0x8C, 0x96, 0xA6), QColor(0xD4, 0xDA, 0xE4), QColor(0x3E, 0x46, 0x54)};
+    Shape(p, gear.subtracted(hole), steel);
+}
+
+// A calculator with a plus on its keys: calculate the corrections.
+void PaintCalc(QPainter& p)
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(2.5, 0.5, 11, 15), 1.5, 1.5);
+    Shape(p, body, Blue);
+    p.setPen(PenOf(Ink, 1));
+    p.setBrush(QColor(0xE6, 0xF4, 0xE0));
+    p.drawRect(QRectF(4.5, 2.5, 7, 3));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Paper);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            p.drawRect(QRectF(4.5 + col * 2.5, 7.5 + row * 2.5, 1.6, 1.6));
+    QPainterPath plus;
+    plus.moveTo(12.5, 10);
+    plus.lineTo(12.5, 15.5);
+    plus.moveTo(9.75, 12.75);
+    plus.lineTo(15.25, 12.75);
+    Stroke(p, plus, Amber, 1.6);
+}
+
+// A sheet crossed out in red: cancel a session or a correction.
+void PaintCancelSheet(QPainter& p)
+{
+    p.setPen(PenOf(Line, 1));
+    p.setBrush(Paper);
+    p.drawPath(Polygon({{2.5, 0.5}, {10.5, 0.5}, {13.5, 3.5}, {13.5, 15.5}, {2.5, 15.5}}));
+    p.setPen(QPen(Line, 1.2, Qt::SolidLine, Qt::FlatCap));
+    for (double y : {4.5, 7.0, 9.5})
+        p.drawLine(QPointF(4.5, y), QPointF(11.5, y));
+    QPainterPath cross;
+    cross.moveTo(6.5, 7.5);
+    cross.lineTo(14, 15);
+    cross.moveTo(14, 7.5);
+    cross.lineTo(6.5, 15);
+    Stroke(p, cross, Red, 2.0);
+}
+
 QList<Bitmap> AllBitmaps()
 {
     QList<Bitmap> list;
@@ -542,9 +608,13 @@ QList<Bitmap> AllBitmaps()
     one(10, "check all", PaintCheckAll);
     one(11, "uncheck all", PaintUncheckAll);
     one(12, "invert check", PaintInvertCheck);
+    one(13, "settings", PaintGear);
+    one(14, "calculate corrections", PaintCalc);
+    one(15, "cancel", PaintCancelSheet);
     two(51, "OK", PaintTick);
     two(52, "Cancel", PaintCross);
     two(53, "Close", PaintClose);
+    two(54, "Settings", PaintGear);
     two(101, "first", PaintFirst);
     two(102, "prior", PaintPrior);
     two(103, "next", PaintNext);
