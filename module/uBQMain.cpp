@@ -686,10 +686,9 @@ void TfmBQMain::dbgrdBQCalcHistoryCalcCellColors(QObject*, TField* Field, TGridD
 
 void TfmBQMain::dbnBQSessionBeforeAction(QObject*, TNavigateBtn Button)
 {
-    // A corrections cursor still fetching keeps the session's connection on
-    // the data as they were when it opened, and the refreshed sessions would
-    // not show what other consoles committed since. The corrections are
-    // opened again for the current session after the refresh anyway.
+    // The corrections are opened again for the current session after the
+    // refresh anyway; closing them first spares the refresh reading the
+    // rest of a long corrections list that is still being fetched.
     if (Button == TNavigateBtn::nbRefresh)
         oqBQCalcHistory->Close();
 }

@@ -993,6 +993,12 @@ TFieldType TSqliteDialect::FieldTypeOfDeclaration(const QString& declaration, in
 std::unique_ptr<TSqlCursor> TSqliteDialect::OpenCursor(TOraSession& session, const TTranslatedStatement& statement,
                                                        const QVariantList& values, const QString& operation) const
 {
+    // Outside a transaction every statement reads the database as it is
+    // now. A cursor still fetching keeps the connection's read snapshot
+    // open, and a new statement would join it and miss what other
+    // connections committed since: the pending cursors give their rows first.
+    if (!session.InTransaction())
+        session.FinishCursors();
     const QSqlDriver* driver = session.Database().driver();
     const TSqliteApi* api = SqliteApiOf(driver);
     sqlite3* handle = api ? SqliteHandleOf(driver) : nullptr;

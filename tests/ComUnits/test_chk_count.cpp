@@ -101,7 +101,10 @@ private slots:
         form.Calls.clear();
         second->Open();
         second->Next();
-        QVERIFY(form.Calls.isEmpty());
+        // Opening the second finishes the first's pending cursor (a fetch
+        // the first tells about); the second itself is never told.
+        for (const TCall& call : form.Calls)
+            QCOMPARE(call.dataSet, first);
         QVERIFY(secondOwnScrolls >= 1);
     }
 

@@ -25,6 +25,7 @@ private slots:
     void everyFileInWriteAheadLogging();
     void cursorStillFetchingDoesNotBlockWrites();
     void commitAndRollbackWhileACursorFetches();
+    void newQuerySeesWhatOthersCommittedWhileACursorFetches();
 
 public:
     void Connecting(QObject* sender)
@@ -278,6 +279,35 @@ void TestDataSession::commitAndRollbackWhileACursorFetches()
     QCOMPARE(items.FieldByName("ID")->AsInteger(), 6);
     TCheckConnection check(fixture.SchemaFile());
     QCOMPARE(check.Scalar("select count(*) from LOG").toInt(), 1);
+}
+
+// A list still being read must not make a second list, opened later on the
+// same session, show the database as it was when the first one opened.
+void TestDataSession::newQuerySeesWhatOthersCommittedWhileACursorFetches()
+{
+    TDataFixture fixture;
+    std::unique_ptr<TOraSession> session(fixture.NewSession());
+    TOraQuery items;
+    items.SetSession(session.get());
+    items.SetFetchRows(2);
+    items.SetSQLText("select * from ZS.V_ITEMS order by ID");
+    items.Open();
+    QVERIFY(items.CanFetchMore());
+    TOraQuery log;
+    log.SetSession(session.get());
+    log.SetSQLText("select * from ZS.LOG");
+    log.Open();
+    QCOMPARE(log.RecordCount(), 0);
+    {
+        TCheckConnection other(fixture.SchemaFile());
+        QVERIFY(other.Exec("INSERT INTO LOG VALUES(9, 'meanwhile')"));
+    }
+    log.Refresh();
+    QCOMPARE(log.RecordCount(), 1);
+    // The first list kept every row it had to give.
+    QCOMPARE(items.RecordCount(), 6);
+    items.Last();
+    QCOMPARE(items.FieldByName("ID")->AsInteger(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestDataSession)
