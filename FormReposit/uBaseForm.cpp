@@ -20,6 +20,7 @@
 #include "phrasebank/PhraseBankTexts.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Fields.h"
+#include "platform/dbctrls/DBCtrls.h"
 #include "platform/dbgrids/DBGrids.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -870,8 +871,36 @@ void TBaseForm::GridMouseWheel(QObject* Sender, TShiftState, int WheelDelta, QPo
     }
 }
 
-void TBaseForm::SetNavigatorHints(TDBNavigator*) { }
-void TBaseForm::SetUpNavigator(TDBNavigator*) { }
+namespace {
+// The navigator's bitmaps in the resource library and its hints, in the
+// order of its buttons: first, prior, next, last, insert, delete, edit,
+// post, cancel, refresh.
+const int NavigatorBitmaps[] = {101, 102, 103, 104, 106, 108, 107, 109, 110, 105};
+const QString* const NavigatorHints[] = {&rstr_to_FirstRec, &rstr_to_PriorRec, &rstr_to_NextRec,
+                                         &rstr_to_LastRec,  &rstr_to_Add,      &rstr_to_Delete,
+                                         &rstr_to_Change,   &rstr_to_Save,     &rstr_to_Cancel,
+                                         &rstr_to_RefreshData};
+} // namespace
+
+void TBaseForm::SetNavigatorHints(TDBNavigator* Navigator)
+{
+    QStringList hints;
+    for (const QString* text : NavigatorHints)
+        hints << TranslateAplText(*text);
+    Navigator->SetHints(hints);
+    Navigator->SetShowHint(true);
+}
+
+// Without the resource library the bitmaps are looked for in the host
+// executable, and a missing one ends the window's construction.
+void TBaseForm::SetUpNavigator(TDBNavigator* Navigator)
+{
+    const HMODULE library = ZELResHandle();
+    for (int i = 0; i < int(std::size(NavigatorBitmaps)); ++i)
+        Navigator->SetGlyph(TNavigateBtn(i), LoadBitmap(library, NavigatorBitmaps[i]), 2);
+    SetNavigatorHints(Navigator);
+    AddNoTranslate(Navigator);
+}
 
 void TBaseForm::FillAllChoice(QObject*, TStrings* Items)
 {
@@ -1027,6 +1056,7 @@ void TBaseForm::RegisterSetUpHandlers()
 {
     FScrollList->AddScrollEvent(ClassOf<TCustomGrid>(), MethodOf(this, &TBaseForm::ScrollSettDBGrid));
     FScrollList->AddScrollEvent(ClassOf<TToolBar>(), MethodOf(this, &TBaseForm::ScrollSetUpToolBar));
+    FScrollList->AddScrollEvent(ClassOf<TDBNavigator>(), MethodOf(this, &TBaseForm::ScrollSetUpNavigator));
     FScrollList->AddScrollEvent(ClassOf<TLabel>(), MethodOf(this, &TBaseForm::ScrollSetUpLabel));
     FScrollList->AddScrollEvent(ClassOf<TCustomEdit>(), MethodOf(this, &TBaseForm::ScrollSetUpEdit));
     FQueryScroll->AddEvent(MethodOf(this, &TBaseForm::ScrollSetDefaultBeforeDelete));
@@ -1038,6 +1068,7 @@ void TBaseForm::UnregisterSetUpHandlers()
 {
     FScrollList->DelScrollEvent(ClassOf<TCustomGrid>(), MethodOf(this, &TBaseForm::ScrollSettDBGrid));
     FScrollList->DelScrollEvent(ClassOf<TToolBar>(), MethodOf(this, &TBaseForm::ScrollSetUpToolBar));
+    FScrollList->DelScrollEvent(ClassOf<TDBNavigator>(), MethodOf(this, &TBaseForm::ScrollSetUpNavigator));
     FScrollList->DelScrollEvent(ClassOf<TLabel>(), MethodOf(this, &TBaseForm::ScrollSetUpLabel));
     FScrollList->DelScrollEvent(ClassOf<TCustomEdit>(), MethodOf(this, &TBaseForm::ScrollSetUpEdit));
     FQueryScroll->DelEvent(MethodOf(this, &TBaseForm::ScrollSetDefaultBeforeDelete));
@@ -1047,6 +1078,10 @@ void TBaseForm::UnregisterSetUpHandlers()
 void TBaseForm::ScrollSettDBGrid(TComponent* Component)
 {
     SettDBGrid(dynamic_cast<TCustomGrid*>(Component));
+}
+void TBaseForm::ScrollSetUpNavigator(TComponent* Component)
+{
+    SetUpNavigator(dynamic_cast<TDBNavigator*>(Component));
 }
 void TBaseForm::ScrollSetUpToolBar(TComponent* Component)
 {

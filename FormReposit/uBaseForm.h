@@ -45,8 +45,6 @@ class TCustomGrid;
 class TCanvas;
 class TStrings;
 
-// A data navigator of the platform. The set-up pass has an entry for it; no
-// window of this module carries one, and the platform layer has none yet.
 class TDBNavigator;
 
 class TBaseForm : public TComBaseForm {
@@ -272,6 +270,7 @@ private:
     // Handlers of the set-up pass, taking the component as the walker gives it.
     void ScrollSettDBGrid(TComponent* Component);
     void ScrollSetUpToolBar(TComponent* Component);
+    void ScrollSetUpNavigator(TComponent* Component);
     void ScrollSetUpLabel(TComponent* Component);
     void ScrollSetUpEdit(TComponent* Component);
     void ScrollSetDefaultBeforeDelete(TComponent* Component);

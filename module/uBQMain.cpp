@@ -415,26 +415,11 @@ void TfmBQMain::LoadImages()
     }
     bbtnSettings->SetGlyph(LoadBitmap(library, bqimage::SettingsGlyph));
     bbtnSettings->SetNumGlyphs(2);
-    const TNavigateBtn buttons[] = {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
-                                    TNavigateBtn::nbLast, TNavigateBtn::nbRefresh};
-    const int glyphs[] = {101, 102, 103, 104, 105};
-    for (int i = 0; i < 5; ++i)
-        for (TDBNavigator* navigator : {dbnBQSession, dbnBQCalcHistory})
-            navigator->SetGlyph(buttons[i], LoadBitmap(library, glyphs[i]), 2);
 }
 
 void TfmBQMain::ApplyTexts()
 {
     TMainBaseForm::ApplyTexts();
-    // The navigators' buttons are not components: their hints are given
-    // translated here.
-    QStringList hints;
-    for (const QString* text : {&rstr_to_FirstRec, &rstr_to_PriorRec, &rstr_to_NextRec, &rstr_to_LastRec,
-                                &rstr_to_Add, &rstr_to_Delete, &rstr_to_Change, &rstr_to_Save, &rstr_to_Cancel,
-                                &rstr_to_RefreshData})
-        hints << TranslateAplText(*text);
-    dbnBQSession->SetHints(hints);
-    dbnBQCalcHistory->SetHints(hints);
     bqtext::TranslateActions({acSettings, acCalcValue, acCancelSession, acCancelCalcHistory, acCheckAll,
                               acUnCheckAll, acInvertCheck, pFind, pSort, pReport, pFilter, pFirst, pPrev, pNext,
                               pLast, pRefresh});

@@ -259,25 +259,9 @@ void TfmBQSettings::DynamicAssignGridIntClass(TComponent* Grid, TGridInterfacedC
         AdapterClass = GridInterfacedClassOf<TwwDBGridIntObj>();
 }
 
-void TfmBQSettings::LoadImages()
-{
-    TDlgBaseForm::LoadImages();
-    const HMODULE library = ZELResHandle();
-    const TNavigateBtn buttons[] = {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext,
-                                    TNavigateBtn::nbLast, TNavigateBtn::nbRefresh};
-    for (int i = 0; i < 5; ++i)
-        dbnEmitents->SetGlyph(buttons[i], LoadBitmap(library, 101 + i), 2);
-}
-
 void TfmBQSettings::ApplyTexts()
 {
     TDlgBaseForm::ApplyTexts();
-    QStringList hints;
-    for (const QString* text : {&rstr_to_FirstRec, &rstr_to_PriorRec, &rstr_to_NextRec, &rstr_to_LastRec,
-                                &rstr_to_Add, &rstr_to_Delete, &rstr_to_Change, &rstr_to_Save, &rstr_to_Cancel,
-                                &rstr_to_RefreshData})
-        hints << TranslateAplText(*text);
-    dbnEmitents->SetHints(hints);
     bqtext::TranslateActions({acCheckAll, acUnCheckAll, acInvertCheck, pFind, pSort, pReport, pFilter, pFirst,
                               pPrev, pNext, pLast, pRefresh});
 }

@@ -57,7 +57,6 @@ public:
     TAction* acInvertCheck = nullptr;
 
     void DynamicAssignGridIntClass(TComponent* Grid, TGridInterfacedClass& AdapterClass) override;
-    void LoadImages() override;
     void ApplyTexts() override;
     void AfterTranslate() override;
 

@@ -14,13 +14,16 @@
 #include "FormReposit/uBaseForm.h"
 #include "module/uModuleStartup.h"
 #include "phrasebank/PhraseBank.h"
+#include "phrasebank/PhraseBankTexts.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Fields.h"
+#include "platform/dbctrls/DBCtrls.h"
 #include "platform/dbgrids/DBGrids.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/windows/Modules.h"
+#include "platform/windows/Resources.h"
 #include "tests/platform/test_data_fixture.h"
 
 struct TFree {
@@ -110,6 +113,20 @@ public:
     int OwnDeletes = 0;
 };
 
+// A window with a data navigator.
+class TfmNavigator : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfmNavigator(TOraSession* Session)
+        : TBaseForm(nullptr, Session, QStringLiteral("ZS"))
+    {
+        dbnMain = new TDBNavigator(this);
+        dbnMain->SetName(QStringLiteral("dbnMain"));
+        dbnMain->SetParent(this);
+    }
+    TDBNavigator* dbnMain;
+};
+
 class TestBaseFormSetUp : public QObject {
     Q_OBJECT
 
@@ -170,6 +187,26 @@ private slots:
         QVERIFY(details > 0);
         QVERIFY_THROWS_EXCEPTION(EAbort, form->qrDetail->Delete());
         QCOMPARE(form->qrDetail->RecordCount(), details);
+    }
+
+    // The navigator's pictures come from the resource library; without it
+    // they are looked for in the host executable, and the window is not made.
+    void navigatorGetsPicturesAndHints()
+    {
+        StartModule("");
+        QVERIFY_THROWS_EXCEPTION(EResNotFound, Construct<TfmNavigator>(FSession.get()));
+        ModuleShutdown();
+        QVERIFY(QFile::copy(QStringLiteral(ZELRES_PATH), FHost->filePath(QStringLiteral("ZELRes.dll"))));
+        StartModule("");
+        std::unique_ptr<TfmNavigator, TFree> form(Construct<TfmNavigator>(FSession.get()));
+        const QStringList hints = form->dbnMain->Hints();
+        QCOMPARE(hints.size(), 10);
+        QCOMPARE(hints.first(), TranslateAplText(rstr_to_FirstRec));
+        QCOMPARE(hints.at(4), TranslateAplText(rstr_to_Add));
+        QCOMPARE(hints.last(), TranslateAplText(rstr_to_RefreshData));
+        QVERIFY(form->dbnMain->ShowHint());
+        for (TNavigateBtn button : {TNavigateBtn::nbFirst, TNavigateBtn::nbPost, TNavigateBtn::nbRefresh})
+            QVERIFY(!form->dbnMain->Button(button)->icon().isNull());
     }
 
     void detailOfAMasterIsFound()
