@@ -347,6 +347,39 @@ private slots:
         QVERIFY(!form->Session()->InTransaction());
     }
 
+    // Alt and a digit over the corrections open the quick search under the
+    // grid; typing a card number moves to that card.
+    void quickSearchFindsACard()
+    {
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        TOraQuery* history = form->oqBQCalcHistory;
+        history->Last();
+        const QString card = history->FieldByName(QStringLiteral("CARD_NUM"))->AsString();
+        const int last = history->RecNo();
+        QVERIFY(last > 3);
+        ClickCell(form->dbgrdBQCalcHistory, 0, 1);
+        QCOMPARE(history->RecNo(), 1);
+        QWidget* view = form->dbgrdBQCalcHistory->View();
+        view->setFocus();
+        Settle();
+        for (int i = 0; i < card.size(); ++i) {
+            QWidget* target = i == 0 ? view : QApplication::focusWidget();
+            QVERIFY(target);
+            const QChar ch = card.at(i);
+            const Qt::KeyboardModifiers modifiers = i == 0 ? Qt::AltModifier : Qt::NoModifier;
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key(ch.unicode()), QString(ch), modifiers);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key(ch.unicode()), QString(ch), modifiers);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(history->FieldByName(QStringLiteral("CARD_NUM"))->AsString(), card);
+        QCOMPARE(history->RecNo(), last);
+        // Enter closes the search and gives the grid the focus back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+        QTRY_VERIFY(view->hasFocus());
+    }
+
     void cancelCheckedCorrections_data()
     {
         QTest::addColumn<int>("filter");
