@@ -151,6 +151,7 @@ void TBaseForm::BuildDescription()
     OraQuery1->MacroByName(QStringLiteral("ORDER"))->SetValue(QStringLiteral("ORDER BY"));
     OraQuery1->MacroByName(QStringLiteral("FIELD"))->SetValue(QStringLiteral("ID"));
     OraQuery1->SetSQLUpdate({QStringLiteral("begin"), QStringLiteral("null;"), QStringLiteral("end;")});
+    OraQuery1->SetSQLRefresh({QStringLiteral("WHERE"), QStringLiteral("  ID = :ID")});
     OraQuery1->SetLocalUpdate(true);
 
     FrmQSearch1 = new TFrmQSearch(this);

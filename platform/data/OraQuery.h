@@ -91,6 +91,10 @@ public:
     void SetSQLUpdate(const QStringList& lines) { FSQLUpdate = lines; }
     QStringList SQLDelete() const { return FSQLDelete; }
     void SetSQLDelete(const QStringList& lines) { FSQLDelete = lines; }
+    // The statement that reads one record again, kept with the data set's
+    // description; records are re-read here by refreshing the data set.
+    QStringList SQLRefresh() const { return FSQLRefresh; }
+    void SetSQLRefresh(const QStringList& lines) { FSQLRefresh = lines; }
 
     // Checks the statement against the database without running it (a
     // query that names a missing table fails here).
@@ -163,7 +167,7 @@ private:
     bool FPrepared = false;
     int FRowsAffected = -1;
     std::unique_ptr<TSqlCursor> FCursor;
-    QStringList FSQLInsert, FSQLUpdate, FSQLDelete;
+    QStringList FSQLInsert, FSQLUpdate, FSQLDelete, FSQLRefresh;
 };
 
 class TOraQuery : public TOraDataSet {
