@@ -67,9 +67,12 @@ private:
             auto* dialog = dynamic_cast<TfmBQSettings*>(form);
             return dialog ? Work(dialog) : int(mrNone);
         });
-        const int result = ShowBQSettings(Session(), QStringLiteral("krz_for53xx"));
-        TModalAnswering::SetDialogHandler({});
-        return result;
+        // The handler goes also when the dialog ends with an error: a later
+        // dialog must not meet this one's Work and the frames it refers to.
+        struct TReset {
+            ~TReset() { TModalAnswering::SetDialogHandler({}); }
+        } reset;
+        return ShowBQSettings(Session(), QStringLiteral("krz_for53xx"));
     }
 
 private slots:
@@ -287,13 +290,14 @@ private slots:
         QVERIFY(form);
         QPointer<QWidget> window(form->AsWidget());
         TBoxes boxes;
+        TModalAnswering::QueueAnswers({int(mrOk)});
         QVERIFY(ClickAction(form, form->bbtnSettings->AsWidget()));
         const QList<TRecordedBox> shown = boxes.New();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, TRecordedBox::Dialog);
         QCOMPARE(shown.first().caption, QStringLiteral("Настройки"));
-        // The automatic answer is OK: written, and made permanent when the
-        // main window closes.
+        QCOMPARE(shown.first().answer, int(mrOk));
+        // Confirmed: written, and made permanent when the main window closes.
         QVERIFY(Session()->InTransaction());
         form->Close();
         Settle();
