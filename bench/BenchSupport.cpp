@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "database/ZelDatabase.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace bench {
 
@@ -282,6 +283,28 @@ void PrintTable(const std::vector<Figure>& figures)
     for (const QStringList& r : rows)
         line(r);
     out.flush();
+}
+
+QString DemoDataFolder(const QString& option, const QString& buildDefault)
+{
+    if (!option.isEmpty())
+        return option;
+    const QString fromEnvironment = qEnvironmentVariable("ZEL_BENCH_DATA");
+    return fromEnvironment.isEmpty() ? buildDefault : fromEnvironment;
+}
+
+int RunReportingErrors(const char* name, const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(e.Message()));
+    } catch (const zel::database::DatabaseError& e) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(e.Message()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+    }
+    return 1;
 }
 
 } // namespace bench

@@ -83,4 +83,12 @@ QString MiB(double bytes);
 QString Ratio(double a, double b);
 QString YesNo(bool met);
 
+// The folder of the demo databases: the --data option's value, else
+// $ZEL_BENCH_DATA, else the build's default.
+QString DemoDataFolder(const QString& option, const QString& buildDefault);
+
+// Runs a benchmark's body; an error of the platform, the database or the
+// standard library is printed after the benchmark's name and gives 1.
+int RunReportingErrors(const char* name, const std::function<int()>& body);
+
 } // namespace bench

@@ -243,19 +243,7 @@ int main(int argc, char* argv[])
                                   QStringLiteral("folder"));
     parser.addOptions({data});
     parser.process(app);
-    try {
-        QString root = parser.value(data);
-        if (root.isEmpty())
-            root = qEnvironmentVariable("ZEL_BENCH_DATA");
-        if (root.isEmpty())
-            root = QStringLiteral(ZEL_BENCH_DEFAULT_DATA);
-        return Run(root);
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "bench_bq_main: %s\n", qPrintable(e.Message()));
-    } catch (const zel::database::DatabaseError& e) {
-        std::fprintf(stderr, "bench_bq_main: %s\n", qPrintable(e.Message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_bq_main: %s\n", e.what());
-    }
-    return 1;
+    return bench::RunReportingErrors("bench_bq_main", [&] {
+        return Run(bench::DemoDataFolder(parser.value(data), QStringLiteral(ZEL_BENCH_DEFAULT_DATA)));
+    });
 }

@@ -526,22 +526,10 @@ int main(int argc, char* argv[])
     parser.addOptions({ data, repeat, childMemory, childFolder });
     parser.process(app);
 
-    try {
+    return bench::RunReportingErrors("bench_data_access", [&] {
         if (parser.isSet(childMemory))
             return RunMemoryChild(parser.value(childMemory), parser.value(childFolder));
-        QString root = parser.value(data);
-        if (root.isEmpty())
-            root = qEnvironmentVariable("ZEL_BENCH_DATA");
-        if (root.isEmpty())
-            root = QStringLiteral(ZEL_BENCH_DEFAULT_DATA);
-        const int runs = std::max(1, parser.value(repeat).toInt());
-        return RunBenchmark(root, runs);
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "bench_data_access: %s\n", qPrintable(e.Message()));
-    } catch (const zel::database::DatabaseError& e) {
-        std::fprintf(stderr, "bench_data_access: %s\n", qPrintable(e.Message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_data_access: %s\n", e.what());
-    }
-    return 1;
+        const QString root = bench::DemoDataFolder(parser.value(data), QStringLiteral(ZEL_BENCH_DEFAULT_DATA));
+        return RunBenchmark(root, std::max(1, parser.value(repeat).toInt()));
+    });
 }

@@ -243,19 +243,8 @@ int main(int argc, char* argv[])
                                     QStringLiteral("n"), QStringLiteral("3"));
     parser.addOptions({ data, repeat });
     parser.process(app);
-    try {
-        QString root = parser.value(data);
-        if (root.isEmpty())
-            root = qEnvironmentVariable("ZEL_BENCH_DATA");
-        if (root.isEmpty())
-            root = QStringLiteral(ZEL_BENCH_DEFAULT_DATA);
+    return bench::RunReportingErrors("bench_grids", [&] {
+        const QString root = bench::DemoDataFolder(parser.value(data), QStringLiteral(ZEL_BENCH_DEFAULT_DATA));
         return Run(root, std::max(1, parser.value(repeat).toInt()));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "bench_grids: %s\n", qPrintable(e.Message()));
-    } catch (const zel::database::DatabaseError& e) {
-        std::fprintf(stderr, "bench_grids: %s\n", qPrintable(e.Message()));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_grids: %s\n", e.what());
-    }
-    return 1;
+    });
 }
