@@ -703,8 +703,7 @@ void TBaseForm::ApplyTexts()
         entry.Action->SetHint(entry.Text);
     }
     for (TComponent* component : std::initializer_list<TComponent*> {
-             // The quick-search frame follows OraQuery1 once it is part of the form.
-             MainSession, ImageList1, OraQuery1, PopupMenu1, pFind1, pSort1,
+             MainSession, ImageList1, OraQuery1, FrmQSearch1, PopupMenu1, pFind1, pSort1,
              pReport1, pFilter1, N1, pFirst1, pPrev1, pNext1, pLast1, pRefresh1, ActionList1, EmptyAction, pFind,
              pSort, pReport, pFilter, pFirst, pPrev, pNext, pLast, pRefresh, EmptyAction1}) {
         if (component)
