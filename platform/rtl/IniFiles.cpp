@@ -208,7 +208,12 @@ struct TIniFile::Impl {
             text.replace(QStringLiteral("\n\n\n"), QStringLiteral("\n\n"));
         text = Unshelve(text);
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        const QByteArray bytes = utf8 ? kUtf8Bom + text.toUtf8() : ToCp1251(text);
+        QByteArray bytes = utf8 ? kUtf8Bom + text.toUtf8() : ToCp1251(text);
+        // A code-page file whose text begins with the mark's three characters
+        // (a blank line before them SimpleIni dropped) must not turn into a
+        // UTF-8 file: a blank line keeps them text.
+        if (!utf8 && bytes.startsWith(kUtf8Bom))
+            bytes.prepend("\r\n");
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             WriteError();

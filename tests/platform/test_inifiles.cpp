@@ -344,6 +344,24 @@ private slots:
         QCOMPARE(ini.ReadSection(QStringLiteral("Other")).filter(QStringLiteral("zel")), QStringList());
     }
 
+    // A code-page file whose first line is blank and whose next bytes happen
+    // to be a UTF-8 byte order mark: SimpleIni drops the blank line, and
+    // written back as it stands the file would start with the mark and be
+    // read as UTF-8, bringing the line behind it to light as a section.
+    void byteOrderMarkBytesInsideStayText()
+    {
+        const QString name = Path(QStringLiteral("mark-inside.ini"));
+        writeAll(name, QByteArray("\r\n\xEF\xBB\xBF[Hidden]\r\nX=1\r\n[Other]\r\nA=\xC4\xE0\r\n"));
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadSections(), QStringList{QStringLiteral("Other")});
+        ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("Count"), 1);
+        QVERIFY(!readAll(name).startsWith("\xEF\xBB\xBF"));
+        TIniFile again(name);
+        QCOMPARE(again.ReadSections(), QStringList{QStringLiteral("Other")});
+        QCOMPARE(again.ReadString(QStringLiteral("Other"), QStringLiteral("A"), QString()), QStringLiteral("Да"));
+        QCOMPARE(again.ReadInteger(QStringLiteral("Other"), QStringLiteral("Count"), 0), 1);
+    }
+
     void keysUnderABrokenHeaderAreNotRead()
     {
         // Whose keys they are is a guess: neither the section before nor a
