@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <exception>
 
 #include "console/ConsoleTexts.h"
+#include "database/PgDatabase.h"
 #include "database/ZelDatabase.h"
 #include "platform/data/OraSession.h"
 #include "platform/rtl/Exceptions.h"
@@ -59,11 +62,24 @@ QString TConsoleDatabase::DefaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/demo");
 }
 
+QString TConsoleDatabase::DisplayName() const
+{
+    if (FServer)
+        return QUrl(FFolder).toString(QUrl::RemovePassword);
+    return QDir::toNativeSeparators(FFolder);
+}
+
 bool TConsoleDatabase::Open(const QString& Folder, bool CreateFolder)
 {
     Close();
     FErrorText.clear();
     FCreated = false;
+    FServer = zel::database::IsPgConnectionUri(Folder.trimmed());
+    if (FServer) {
+        FFolder = Folder.trimmed();
+        FOpen = OpenServerSession();
+        return FOpen;
+    }
     FFolder = QDir::cleanPath(QDir(Folder).absolutePath());
 
     const QFileInfo folderInfo(FFolder);
@@ -140,8 +156,85 @@ bool TConsoleDatabase::OpenSession()
     return true;
 }
 
+bool TConsoleDatabase::OpenServerSession()
+{
+    auto* session = new TOraSession(nullptr);
+    session->SetName(QStringLiteral("ConsoleSession"));
+    try {
+        session->SetDriverName(QStringLiteral("QPSQL"));
+    } catch (const std::exception& error) {
+        session->Free();
+        FErrorText = TrFormat("Не удалось подключиться к серверу %s: %s", DisplayName(), ExceptionMessage(error));
+        return false;
+    }
+    session->SetServer(FFolder);
+    FSession = session;
+    if (!ConnectServerAs(QString())) {
+        FSession = nullptr;
+        session->Free();
+        return false;
+    }
+    QSqlDatabase db = session->Database();
+    QSqlQuery schema(db);
+    schema.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
+    schema.addBindValue(SchemaName());
+    if (!schema.exec() || !schema.next()) {
+        FSession = nullptr;
+        session->Free();
+        FErrorText = TrFormat("В базе данных %s нет схемы %s", DisplayName(), SchemaName());
+        return false;
+    }
+    return true;
+}
+
+bool TConsoleDatabase::ConnectServerAs(const QString& Role)
+{
+    TOraSession* session = FSession;
+    try {
+        session->Disconnect();
+    } catch (...) {
+        // Disconnecting rolls back what was not committed; nothing else to do.
+    }
+    session->SetUsername(Role);
+    session->SetPassword(QString());
+    const QString role = Role.isEmpty() ? QUrl(FFolder).userName() : Role;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            session->Connect();
+            return true;
+        } catch (const std::exception& error) {
+            const QString reason = ExceptionMessage(error).trimmed();
+            const bool wantsPassword
+                = attempt < 3 && PasswordPrompt && zel::database::PgNeedsPassword(FFolder, Role, session->Password());
+            if (!wantsPassword) {
+                session->SetPassword(QString());
+                FErrorText = TrFormat("Не удалось подключиться к серверу %s: %s", DisplayName(), reason);
+                return false;
+            }
+            const std::optional<QString> password = PasswordPrompt(role);
+            if (!password) {
+                session->SetPassword(QString());
+                FErrorText = TrFormat("Не удалось подключиться к серверу %s: пароль не введен", DisplayName());
+                return false;
+            }
+            session->SetPassword(*password);
+        }
+    }
+}
+
+QString TConsoleDatabase::ConnectedRole() const
+{
+    if (!FServer || !FSession)
+        return {};
+    QSqlQuery query(FSession->Database());
+    return query.exec(QStringLiteral("SELECT session_user")) && query.next() ? query.value(0).toString() : QString();
+}
+
 void TConsoleDatabase::SessionConnected(QObject* Sender)
 {
+    // On a server the user is the connection's role: nothing to name.
+    if (FServer)
+        return;
     // A new connection knows no user yet: prepare it, and name the user
     // again when one was chosen before.
     auto* session = qobject_cast<TOraSession*>(Sender);
@@ -179,10 +272,11 @@ bool TConsoleDatabase::SetUser(const QString& Name)
         QSqlDatabase db = FSession->Database();
         const std::optional<zel::database::User> user = zel::database::FindUser(db, Name);
         if (!user) {
-            FErrorText = TrFormat("Пользователь \"%s\" не найден в базе данных %s", Name.trimmed(),
-                QDir::toNativeSeparators(FFolder));
+            FErrorText = TrFormat("Пользователь \"%s\" не найден в базе данных %s", Name.trimmed(), DisplayName());
             return false;
         }
+        if (FServer)
+            return SetServerUser(*user);
         zel::database::SetSessionUser(db, user->id);
         FUser = user;
         return true;
@@ -190,6 +284,27 @@ bool TConsoleDatabase::SetUser(const QString& Name)
         FErrorText = error.Message();
         return false;
     }
+}
+
+bool TConsoleDatabase::SetServerUser(const zel::database::User& User)
+{
+    // The user is the role: connect as it unless the session already is.
+    if (ConnectedRole().compare(User.login, Qt::CaseInsensitive) != 0) {
+        if (!ConnectServerAs(User.login)) {
+            // Back to the role that worked, so that the console goes on.
+            const QString error = FErrorText;
+            if (!FUser || !ConnectServerAs(FUser->login))
+                ConnectServerAs(QString());
+            FErrorText = error;
+            return false;
+        }
+    }
+    if (ConnectedRole().compare(User.login, Qt::CaseInsensitive) != 0) {
+        FErrorText = TrFormat("Сервер %s принял вход не как пользователь %s", DisplayName(), User.login);
+        return false;
+    }
+    FUser = User;
+    return true;
 }
 
 void TConsoleDatabase::Close()

@@ -16,8 +16,8 @@ const QString kWalk = QStringLiteral("walk");
 void AddOptions(QCommandLineParser& parser)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption({ kDb, Tr("Папка базы данных."),
-        Tr("папка") });
+    parser.addOption({ kDb, Tr("Папка базы данных или адрес сервера PostgreSQL (postgresql://пользователь@сервер:порт/база)."),
+        Tr("папка|адрес") });
     parser.addOption({ kLang, Tr("Язык интерфейса: ru или en."),
         Tr("язык") });
     parser.addOption({ kUser, Tr("Пользователь: имя входа или полное имя из таблицы пользователей."),

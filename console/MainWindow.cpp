@@ -20,6 +20,7 @@
 #include "console/ConsoleHost.h"
 #include "console/ConsoleSettings.h"
 #include "console/LoginForm.h"
+#include "console/PasswordForm.h"
 #include "console/ConsoleVersion.h"
 #include "console/ModuleCatalog.h"
 #include "console/ConsoleTexts.h"
@@ -49,6 +50,7 @@ TConsoleMainForm::TConsoleMainForm(const QString& ModuleFolder, const QString& I
     resize(760, 460);
     BuildControls();
 
+    FDatabase->PasswordPrompt = [this](const QString& role) { return AskPassword(role); };
     FHost->SetHandler([this](const QString& guid, int state) { ServiceNotified(guid, state); });
     FHandshake = std::make_unique<TConsoleHandshake>(this);
     FHandshake->SetSession(TConsoleDatabase::SchemaName(), nullptr);
@@ -199,7 +201,7 @@ bool TConsoleMainForm::ConnectDatabase(const QString& Folder, bool CreateFolder)
 
 void TConsoleMainForm::ShowDatabase()
 {
-    QString text = TrFormat("База данных: %s (схема %s)", QDir::toNativeSeparators(FDatabase->Folder()),
+    QString text = TrFormat("База данных: %s (схема %s)", FDatabase->DisplayName(),
         TConsoleDatabase::SchemaName());
     if (FDatabase->User())
         text += QStringLiteral("; ") + TrFormat("пользователь: %s (%s)", FDatabase->User()->name,
@@ -213,8 +215,11 @@ bool TConsoleMainForm::LogIn(const QString& UserName, bool Remember)
     if (!FDatabase->IsOpen())
         return false;
     bool ok = false;
-    if (!UserName.trimmed().isEmpty()) {
-        ok = FDatabase->SetUser(UserName);
+    // On a server the role the address connects as is the user, unless
+    // another one is named.
+    const QString name = UserName.trimmed().isEmpty() ? FDatabase->ConnectedRole() : UserName;
+    if (!name.trimmed().isEmpty()) {
+        ok = FDatabase->SetUser(name);
         if (!ok)
             ShowError(FDatabase->ErrorText());
     }
@@ -236,7 +241,7 @@ bool TConsoleMainForm::AskUser()
 {
     const QList<zel::database::User> users = FDatabase->Users();
     if (users.isEmpty()) {
-        ShowError(TrFormat("В базе данных %s нет пользователей", QDir::toNativeSeparators(FDatabase->Folder()))
+        ShowError(TrFormat("В базе данных %s нет пользователей", FDatabase->DisplayName())
             + (FDatabase->ErrorText().isEmpty() ? QString() : QLatin1Char('\n') + FDatabase->ErrorText()));
         return false;
     }
@@ -249,6 +254,16 @@ bool TConsoleMainForm::AskUser()
     }
     dialog->Free();
     return ok;
+}
+
+std::optional<QString> TConsoleMainForm::AskPassword(const QString& Role)
+{
+    auto* dialog = Construct<TConsolePasswordForm>(this, Role, FDatabase->DisplayName());
+    std::optional<QString> password;
+    if (dialog->ShowModal() == mrOk)
+        password = dialog->Password();
+    dialog->Free();
+    return password;
 }
 
 void TConsoleMainForm::LoadModules()

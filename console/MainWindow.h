@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "platform/vcl/Forms.h"
 
@@ -107,6 +108,7 @@ private:
     void SetStatus(const QString& Text);
     void ShowError(const QString& Text);
     bool AskUser();
+    std::optional<QString> AskPassword(const QString& Role);
     void ShowDatabase();
     int WindowOf(const QString& ServiceGUID) const;
     void FreeServiceWindows();

@@ -8,6 +8,9 @@
 #include <QFile>
 
 #include <cstdio>
+#include <vector>
+
+#include <libpq-fe.h>
 
 namespace zel::database {
 
@@ -170,6 +173,31 @@ qint64 Count(PgConnection& db, const char* table)
 bool IsPgConnectionUri(const QString& text)
 {
     return text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"));
+}
+
+bool PgNeedsPassword(const QString& conninfo, const QString& role, const QString& password)
+{
+    const QByteArray dsn = conninfo.toUtf8();
+    const QByteArray user = role.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    // The connection string first, then what overrides it (expand_dbname).
+    std::vector<const char*> keys { "dbname" };
+    std::vector<const char*> values { dsn.constData() };
+    if (!role.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(user.constData());
+    }
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(secret.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    const bool needs = PQstatus(conn) != CONNECTION_OK
+        && (PQconnectionNeedsPassword(conn) || (!password.isEmpty() && PQconnectionUsedPassword(conn)));
+    PQfinish(conn);
+    return needs;
 }
 
 void CreatePgDatabase(const QString& conninfo, const PgCreateOptions& options)

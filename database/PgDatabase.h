@@ -26,6 +26,13 @@ namespace zel::database {
 // True for "postgresql://..." and "postgres://...".
 ZELDATABASE_EXPORT bool IsPgConnectionUri(const QString& text);
 
+// True when a connection to the server conninfo names, as role (empty: the
+// role conninfo or libpq's defaults give) with password (empty: none but
+// what libpq's password file holds), fails because the server wants a
+// password it was not given or did not accept. Asks libpq, not the words
+// of its message, which depend on the language.
+ZELDATABASE_EXPORT bool PgNeedsPassword(const QString& conninfo, const QString& role, const QString& password);
+
 struct PgCreateOptions {
     // Drop the schemas of a correction database already there, with their
     // data, and create them anew. Without it an existing one is refused.

@@ -168,7 +168,14 @@
     <message><source>В папке %s нет модулей (*.dll)</source><translation>The folder %s holds no modules (*.dll)</translation></message>
     <message><source>В папке %s нет модулей сервисов</source><translation>The folder %s holds no service modules</translation></message>
     <message><source>не модуль сервисов: нет функций %s</source><translation>not a service module: the functions %s are missing</translation></message>
-    <message><source>Папка базы данных.</source><translation>The database folder.</translation></message>
+    <message><source>Папка базы данных или адрес сервера PostgreSQL (postgresql://пользователь@сервер:порт/база).</source><translation>The database folder or the address of a PostgreSQL server (postgresql://user@host:port/database).</translation></message>
+    <message><source>папка|адрес</source><translation>folder|address</translation></message>
+    <message><source>Не удалось подключиться к серверу %s: %s</source><translation>Cannot connect to the server %s: %s</translation></message>
+    <message><source>Не удалось подключиться к серверу %s: пароль не введен</source><translation>Cannot connect to the server %s: no password entered</translation></message>
+    <message><source>Сервер %s принял вход не как пользователь %s</source><translation>The server %s did not log in as the user %s</translation></message>
+    <message><source>Вход на сервер</source><translation>Server login</translation></message>
+    <message><source>Сервер: %s</source><translation>Server: %s</translation></message>
+    <message><source>&amp;Пароль пользователя %s:</source><translation>&amp;Password of the user %s:</translation></message>
     <message><source>Язык интерфейса: ru или en.</source><translation>The user interface language: ru or en.</translation></message>
     <message><source>Вывести сервисы модулей и их права доступа и выйти.</source><translation>Print the services of the modules with their access rights and exit.</translation></message>
     <message><source>Пройти основной сценарий без участия пользователя, сохраняя снимки окна в папку.</source><translation>Walk through the main job unattended, saving pictures of the window in the folder.</translation></message>
