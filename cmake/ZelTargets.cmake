@@ -15,6 +15,17 @@ function(zel_add_test name)
     TIMEOUT 300)
 endfunction()
 
+# zel_add_test_on_server(<name>): the test <name> once more, as <name>_pg,
+# on the throw-away PostgreSQL server (ZEL_TEST_BACKEND=postgresql): the test
+# program makes its databases there instead of in folders.
+function(zel_add_test_on_server name)
+  add_test(NAME ${name}_pg COMMAND ${name})
+  set_tests_properties(${name}_pg PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEL_AUTO_ANSWER=1;ZEL_BIN_DIR=${ZEL_BIN_DIR};ZEL_TEST_BACKEND=postgresql"
+    TIMEOUT 300)
+  zel_pg_test(${name}_pg)
+endfunction()
+
 # zel_add_test_folder(<folder> LIBS <libs...>): every test_*.cpp of the folder
 # becomes a test executable of its own, named after the folder and the file.
 function(zel_add_test_folder prefix)

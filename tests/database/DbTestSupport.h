@@ -2,6 +2,7 @@
 // Shared pieces of the database tests: a database folder made by the test,
 // the host's connection that calls procedures the way the data-access layer
 // does, and a second, independent connection that reads what was written.
+#include "database/PgDatabase.h"
 #include "database/ZelDatabase.h"
 
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 
@@ -135,7 +137,26 @@ public:
         FDb.setDatabaseName(folder + QLatin1Char('/') + file);
         FDb.open();
     }
-    explicit Reader(const QString& folder) : Reader(folder, QStringLiteral("krz_for53xx.sqlite")) {}
+    // A database folder, or a server database's postgresql:// address: there
+    // the schema krz_for53xx comes first on the search path, so that the same
+    // unqualified names read the same tables on both.
+    explicit Reader(const QString& location) : FName(UniqueName("reader-"))
+    {
+        if (!zel::database::IsPgConnectionUri(location)) {
+            FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
+            FDb.setDatabaseName(location + QStringLiteral("/krz_for53xx.sqlite"));
+            FDb.open();
+            return;
+        }
+        const QUrl url(location);
+        FDb = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FName);
+        FDb.setHostName(url.host());
+        FDb.setPort(url.port(5432));
+        FDb.setUserName(url.userName());
+        FDb.setDatabaseName(url.path().mid(1));
+        if (FDb.open())
+            QSqlQuery(FDb).exec(QStringLiteral("SET search_path TO krz_for53xx, public"));
+    }
     ~Reader()
     {
         FDb.close();

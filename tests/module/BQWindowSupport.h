@@ -1,9 +1,11 @@
 #pragma once
 // What the tests of the correction windows share: a host folder holding the
 // resource library (the module's start-up loads it from there), a demo
-// database made by the test in a folder of its own, consoles that open their
-// own session on it as a user, the handshake answered by a console stand-in,
-// and helpers that let the windows' idle work and actions run.
+// database made by the test (a folder of its own, or a database of its own
+// on the throw-away PostgreSQL server when ZEL_TEST_BACKEND is
+// "postgresql"), consoles that open their own session on it as a user, the
+// handshake answered by a console stand-in, and helpers that let the
+// windows' idle work and actions run.
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <memory>
 
 #include "FakeConsole.h"
+#include "tests/database/DemoDatabaseSupport.h"
 #include "console/ConsoleDatabase.h"
 #include "FormReposit/uComBaseForm.h"
 #include "module/uBQMain.h"
@@ -29,6 +32,8 @@
 #include "platform/windows/Modules.h"
 
 namespace bqtest {
+
+using TDemoDatabase = dbtest::DemoDatabase;
 
 inline const QString VeltaGUID = QStringLiteral("7396C9FB-9D5C-4F9A-91AB-F6261E0898D5");
 

@@ -15,6 +15,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Fields.h"
 #include "platform/data/OraSession.h"
+#include "platform/data/OraStoredProc.h"
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -66,13 +67,13 @@ class TestBQMain : public QObject {
 
 private:
     THostFolder FHost;
-    std::unique_ptr<QTemporaryDir> FDbDir;
+    std::unique_ptr<TDemoDatabase> FDemo;
     std::unique_ptr<TConsole> FConsole;
     THandshake FHandshake;
     QPointer<QWidget> FWindow;
     TfmBQMain* FForm = nullptr;
 
-    QString Folder() const { return FDbDir->path(); }
+    QString Folder() const { return FDemo->Location(); }
 
     // The window over a fresh demo database, as the administrator.
     TfmBQMain* Open(const QString& Mode = QStringLiteral("11111"))
@@ -96,8 +97,8 @@ private slots:
 
     void init()
     {
-        FDbDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDbDir->isValid());
+        FDemo = std::make_unique<TDemoDatabase>();
+        QVERIFY2(FDemo->Make(), qPrintable(FDemo->Error()));
         FConsole = std::make_unique<TConsole>();
         QVERIFY2(FConsole->Open(Folder()), qPrintable(FConsole->Database().ErrorText()));
         TModalAnswering::ClearAnswers();
@@ -112,7 +113,7 @@ private slots:
         QVERIFY(!FWindow);
         FForm = nullptr;
         FConsole.reset();
-        FDbDir.reset();
+        FDemo.reset();
     }
 
     void layoutAndTexts()
@@ -485,14 +486,19 @@ private slots:
         const QVariant third = Field(history, "CALC_HISTORY_ID");
         // Another console cancels the third correction meanwhile.
         {
-            dbtest::Host other(Folder());
-            QSqlDatabase db = other.Db();
-            zel::database::SetSessionUser(db, 2);
+            TConsole other;
+            QVERIFY2(other.Open(Folder(), QStringLiteral("petrova")), qPrintable(other.Database().ErrorText()));
             const QVariant card = reader.Value(
                 QStringLiteral("SELECT card_num FROM bq_calc_history WHERE calc_history_id = ?"), {third});
-            const dbtest::CallResult done = other.Bq(QStringLiteral("CANCEL_BQ_CALC_HISTORY"),
-                {{QStringLiteral("P_CALC_HISTORY_ID"), third}, {QStringLiteral("P_CARD_NUMBER"), card}});
-            QVERIFY2(done.ok, qPrintable(done.error));
+            TOraStoredProc cancel;
+            cancel.SetSession(other.Session());
+            cancel.SetSQL({QStringLiteral("begin"),
+                           QStringLiteral("  krz_for53xx.BQ_PACK.CANCEL_BQ_CALC_HISTORY(:P_CALC_HISTORY_ID, :P_CARD_NUMBER);"),
+                           QStringLiteral("end;")});
+            cancel.ParamByName(QStringLiteral("P_CALC_HISTORY_ID"))->SetAsLargeInt(third.toLongLong());
+            cancel.ParamByName(QStringLiteral("P_CARD_NUMBER"))->SetValue(card);
+            cancel.ExecProc();
+            other.Session()->Commit();
         }
         ClickCell(form->dbgrdBQCalcHistory, 0, 0);
         ClickCell(form->dbgrdBQCalcHistory, 2, 0);

@@ -53,10 +53,10 @@ class TestBQSettings : public QObject {
 
 private:
     THostFolder FHost;
-    std::unique_ptr<QTemporaryDir> FDbDir;
+    std::unique_ptr<TDemoDatabase> FDemo;
     std::unique_ptr<TConsole> FConsole;
 
-    QString Folder() const { return FDbDir->path(); }
+    QString Folder() const { return FDemo->Location(); }
     TOraSession* Session() const { return FConsole->Session(); }
 
     // Shows the dialog; Work fills it in while it is shown modally and gives
@@ -84,8 +84,8 @@ private slots:
 
     void init()
     {
-        FDbDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDbDir->isValid());
+        FDemo = std::make_unique<TDemoDatabase>();
+        QVERIFY2(FDemo->Make(), qPrintable(FDemo->Error()));
         FConsole = std::make_unique<TConsole>();
         QVERIFY2(FConsole->Open(Folder()), qPrintable(FConsole->Database().ErrorText()));
         TModalAnswering::ClearAnswers();
@@ -96,7 +96,7 @@ private slots:
     {
         Settle();
         FConsole.reset();
-        FDbDir.reset();
+        FDemo.reset();
     }
 
     void showsWhatIsStored()
