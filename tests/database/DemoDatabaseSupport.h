@@ -83,6 +83,21 @@ public:
         session.SetDriverName(QStringLiteral("QPSQL"));
         session.SetServer(FAddress);
     }
+    // Connects a session as a demo user (a login): on SQLite the
+    // connection's session user, on a server the user's own role.
+    void ConnectAs(TOraSession& session, const QString& login) const
+    {
+        Attach(session);
+        if (!FDir) {
+            session.SetUsername(login);
+            session.Connect();
+            return;
+        }
+        session.Connect();
+        QSqlDatabase db = session.Database();
+        const std::optional<zel::database::User> user = zel::database::FindUser(db, login);
+        zel::database::SetSessionUser(db, user ? std::optional<qint64>(user->id) : std::nullopt);
+    }
     QString Error() const { return FError; }
 
 private:
