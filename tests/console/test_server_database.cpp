@@ -43,26 +43,14 @@ class TestServerDatabase : public QObject {
     Q_OBJECT
     Server FServer;
     std::unique_ptr<Database> FDb;
-    QString FHost;
-    QString FPort;
 
     // The console's address of the test database, as role.
-    QString Address(const QString& role, const QString& database = {}) const
-    {
-        return QStringLiteral("postgresql://%1@%2:%3/%4")
-            .arg(role, FHost, FPort, database.isEmpty() ? FDb->Name() : database);
-    }
+    QString Address(const QString& role) const { return FServer.Address(FDb->Name(), role); }
 
 private slots:
     void initTestCase()
     {
         PG_REQUIRE_SERVER(FServer);
-        for (const QString& pair : FServer.settings.split(u' ')) {
-            if (pair.startsWith(QStringLiteral("host=")))
-                FHost = pair.mid(5);
-            else if (pair.startsWith(QStringLiteral("port=")))
-                FPort = pair.mid(5);
-        }
         FDb = std::make_unique<Database>(FServer.settings, UniqueDatabaseName("zel_console_"));
         zel::database::CreatePgDatabase(FDb->As());
         zel::database::DemoOptions demo;
@@ -173,8 +161,8 @@ private slots:
     void passwordInTheAddressIsNotShown()
     {
         const QString address = QStringLiteral("postgresql://%1:%2@%3:%4/%5")
-                                    .arg(PasswordRole, QString::fromUtf8(QUrl::toPercentEncoding(Password)), FHost,
-                                        FPort, FDb->Name());
+                                    .arg(PasswordRole, QString::fromUtf8(QUrl::toPercentEncoding(Password)),
+                                        FServer.host, FServer.port, FDb->Name());
         TConsoleDatabase database;
         QVERIFY2(database.Open(address, false), qPrintable(database.ErrorText()));
         QVERIFY(!database.DisplayName().contains(QStringLiteral("s3cret")));
@@ -196,7 +184,8 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(QString, start);
-        address = address.contains(QStringLiteral("%2")) ? address.arg(FHost, FPort) : address.arg(FHost);
+        address = address.contains(QStringLiteral("%2")) ? address.arg(FServer.host, FServer.port)
+                                                         : address.arg(FServer.host);
         TConsoleDatabase database;
         QVERIFY(!database.Open(address, false));
         QVERIFY2(database.ErrorText().startsWith(start), qPrintable(database.ErrorText()));

@@ -53,17 +53,7 @@ public:
             }
             FServerDb = std::make_unique<pgtest::Database>(server.settings, pgtest::UniqueDatabaseName("zel_w_"),
                                                            demo->Name());
-            QString host, port, user;
-            for (const QString& pair : server.settings.split(u' ')) {
-                const QString key = pair.section(u'=', 0, 0), value = pair.section(u'=', 1);
-                if (key == QLatin1String("host"))
-                    host = value;
-                else if (key == QLatin1String("port"))
-                    port = value;
-                else if (key == QLatin1String("user"))
-                    user = value;
-            }
-            FAddress = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host, port, FServerDb->Name());
+            FAddress = server.Address(FServerDb->Name());
             return true;
         } catch (const zel::database::DatabaseError& error) {
             FError = error.Message();

@@ -32,6 +32,14 @@ struct Server {
     QString settings;
     QString skipReason;
     QString error;
+    QString host, port, user;
+
+    // The console's address of a database on it, as role (default: the
+    // superuser).
+    QString Address(const QString& database, const QString& role = {}) const
+    {
+        return QStringLiteral("postgresql://%1@%2:%3/%4").arg(role.isEmpty() ? user : role, host, port, database);
+    }
 };
 
 inline Server FindServer()
@@ -65,9 +73,10 @@ inline Server FindServer()
                 values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
         }
     }
-    server.settings = QStringLiteral("host=%1 port=%2 user=%3 connect_timeout=10")
-                          .arg(values.value(QStringLiteral("PGHOST")), values.value(QStringLiteral("PGPORT")),
-                               values.value(QStringLiteral("PGUSER")));
+    server.host = values.value(QStringLiteral("PGHOST"));
+    server.port = values.value(QStringLiteral("PGPORT"));
+    server.user = values.value(QStringLiteral("PGUSER"));
+    server.settings = QStringLiteral("host=%1 port=%2 user=%3 connect_timeout=10").arg(server.host, server.port, server.user);
     return server;
 }
 
