@@ -1,9 +1,11 @@
 #include "bench/BenchSupport.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -305,6 +307,30 @@ int RunReportingErrors(const char* name, const std::function<int()>& body)
         std::fprintf(stderr, "%s: %s\n", name, e.what());
     }
     return 1;
+}
+
+void PrintMemoryFigures(const MemoryFigures& m)
+{
+    std::printf("%lld %lld %lld %lld\n", (long long)m.StoreBytes, (long long)m.RssGrowth, (long long)m.PeakGrowth,
+                (long long)m.RawBytes);
+}
+
+MemoryFigures MeasureMemoryInChild(const QString& kind, const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        throw std::runtime_error(QStringLiteral("the memory run \"%1\" failed").arg(kind).toStdString());
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    MemoryFigures m;
+    if (parts.size() == 4) {
+        m.StoreBytes = parts.at(0).toLongLong();
+        m.RssGrowth = parts.at(1).toLongLong();
+        m.PeakGrowth = parts.at(2).toLongLong();
+        m.RawBytes = parts.at(3).toLongLong();
+    }
+    return m;
 }
 
 } // namespace bench

@@ -65,6 +65,20 @@ double MedianMs(int repeat, const std::function<void()>& body, const std::functi
 qint64 ResidentBytes();
 qint64 PeakResidentBytes();
 
+// Memory of one contender, measured in a child process of its own so that
+// what one leaves in the allocator does not count for the next.
+struct MemoryFigures {
+    qint64 StoreBytes = -1; // the data set's own storage
+    qint64 RssGrowth = -1;  // resident set growth from before the open to after the fetch
+    qint64 PeakGrowth = -1; // peak resident set growth
+    qint64 RawBytes = -1;   // raw column values (the raw child only)
+};
+// In the child: the line the parent reads.
+void PrintMemoryFigures(const MemoryFigures& figures);
+// In the parent: runs this program again with arguments (which make it the
+// child for kind) and reads its figures; throws when the child fails.
+MemoryFigures MeasureMemoryInChild(const QString& kind, const QStringList& arguments);
+
 // One line of the table.
 struct Figure {
     QString Name;

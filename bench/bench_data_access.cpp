@@ -165,13 +165,6 @@ FirstRowsTimes TimeFirstRows(Contenders& c, int repeat)
 
 // --- memory, in a child process ----------------------------------------------
 
-struct MemoryFigures {
-    qint64 StoreBytes = -1; // the data set's own storage
-    qint64 RssGrowth = -1;  // resident set growth from before the open to after the fetch
-    qint64 PeakGrowth = -1; // peak resident set growth
-    qint64 RawBytes = -1;   // raw column values (the raw child only)
-};
-
 int RunMemoryChild(const QString& kind, const QString& folder)
 {
     Contenders c(folder, QStringLiteral("bench.child"));
@@ -200,28 +193,13 @@ int RunMemoryChild(const QString& kind, const QString& folder)
     }
     m.RssGrowth = ResidentBytes() - before;
     m.PeakGrowth = PeakResidentBytes() - std::max(peakBefore, before);
-    std::printf("%lld %lld %lld %lld\n", (long long)m.StoreBytes, (long long)m.RssGrowth, (long long)m.PeakGrowth,
-                (long long)m.RawBytes);
+    PrintMemoryFigures(m);
     return 0;
 }
 
 MemoryFigures MeasureMemory(const QString& kind, const QString& folder)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                { QStringLiteral("--child-memory"), kind, QStringLiteral("--folder"), folder });
-    if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        throw std::runtime_error(QStringLiteral("the memory run \"%1\" failed").arg(kind).toStdString());
-    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    MemoryFigures m;
-    if (parts.size() == 4) {
-        m.StoreBytes = parts.at(0).toLongLong();
-        m.RssGrowth = parts.at(1).toLongLong();
-        m.PeakGrowth = parts.at(2).toLongLong();
-        m.RawBytes = parts.at(3).toLongLong();
-    }
-    return m;
+    return MeasureMemoryInChild(kind, { QStringLiteral("--child-memory"), kind, QStringLiteral("--folder"), folder });
 }
 
 // --- ADD_BQ_SESSION, rolled back ---------------------------------------------

@@ -238,7 +238,7 @@ int RunMemoryChild(const QString& kind, const QString& server)
     malloc_trim(0);
     const qint64 before = ResidentBytes();
     const qint64 peakBefore = PeakResidentBytes();
-    qint64 store = -1, raw = -1;
+    MemoryFigures m;
     std::unique_ptr<TOraQuery> q;
     std::unique_ptr<QSqlQueryModel> model;
     if (kind == QLatin1String("ours")) {
@@ -247,7 +247,7 @@ int RunMemoryChild(const QString& kind, const QString& server)
         q->FetchAll();
         if (q->RowCountFetched() != c.Rows)
             return 3;
-        store = qint64(q->MemoryUsed());
+        m.StoreBytes = qint64(q->MemoryUsed());
     } else if (kind == QLatin1String("model")) {
         model = std::make_unique<QSqlQueryModel>();
         model->setQuery(c.ModelQuery());
@@ -256,35 +256,17 @@ int RunMemoryChild(const QString& kind, const QString& server)
         if (model->rowCount() != c.Rows)
             return 3;
     } else {
-        raw = RawLoop(c.Raw->Handle(), c.SessionId).ValueBytes;
+        m.RawBytes = RawLoop(c.Raw->Handle(), c.SessionId).ValueBytes;
     }
-    const qint64 growth = ResidentBytes() - before;
-    const qint64 peak = PeakResidentBytes() - std::max(peakBefore, before);
-    std::printf("%lld %lld %lld %lld\n", (long long)store, (long long)growth, (long long)peak, (long long)raw);
+    m.RssGrowth = ResidentBytes() - before;
+    m.PeakGrowth = PeakResidentBytes() - std::max(peakBefore, before);
+    PrintMemoryFigures(m);
     return 0;
 }
 
-struct MemoryFigures {
-    qint64 StoreBytes = -1, RssGrowth = -1, PeakGrowth = -1, RawBytes = -1;
-};
-
 MemoryFigures MeasureMemory(const QString& kind, const QString& server)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                { QStringLiteral("--child-memory"), kind, QStringLiteral("--server"), server });
-    if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        throw std::runtime_error(QStringLiteral("the memory run \"%1\" failed").arg(kind).toStdString());
-    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    MemoryFigures m;
-    if (parts.size() == 4) {
-        m.StoreBytes = parts.at(0).toLongLong();
-        m.RssGrowth = parts.at(1).toLongLong();
-        m.PeakGrowth = parts.at(2).toLongLong();
-        m.RawBytes = parts.at(3).toLongLong();
-    }
-    return m;
+    return MeasureMemoryInChild(kind, { QStringLiteral("--child-memory"), kind, QStringLiteral("--server"), server });
 }
 
 // ADD_BQ_SESSION through the layer on a session, rolled back each time.

@@ -6,6 +6,29 @@
 #include "console/ConsoleTexts.h"
 #include "platform/vcl/StdCtrls.h"
 
+void AddLoginButtons(TForm* Form, QBoxLayout* Root, const QString& OkCaption, TButton** Ok, TButton** Cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new TButton(Form);
+    ok->SetParent(Form);
+    ok->SetName(QStringLiteral("OkButton"));
+    ok->SetCaption(OkCaption);
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    auto* cancel = new TButton(Form);
+    cancel->SetParent(Form);
+    cancel->SetName(QStringLiteral("CancelButton"));
+    cancel->SetCaption(Tr("Отмена"));
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    Root->addLayout(buttons);
+    *Ok = ok;
+    *Cancel = cancel;
+}
+
 TConsoleLoginForm::TConsoleLoginForm(TComponent* AOwner, const QList<zel::database::User>& Users,
     const QString& Remembered)
     : TForm(AOwner)
@@ -37,24 +60,8 @@ TConsoleLoginForm::TConsoleLoginForm(TComponent* AOwner, const QList<zel::databa
     label->SetFocusControl(FUserBox);
     root->addWidget(FUserBox);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    FOkButton = new TButton(this);
-    FOkButton->SetParent(this);
-    FOkButton->SetName(QStringLiteral("OkButton"));
-    FOkButton->SetCaption(Tr("&Войти"));
-    FOkButton->SetDefault(true);
-    FOkButton->SetModalResult(mrOk);
+    AddLoginButtons(this, root, Tr("&Войти"), &FOkButton, &FCancelButton);
     FOkButton->setEnabled(!FLogins.isEmpty());
-    FCancelButton = new TButton(this);
-    FCancelButton->SetParent(this);
-    FCancelButton->SetName(QStringLiteral("CancelButton"));
-    FCancelButton->SetCaption(Tr("Отмена"));
-    FCancelButton->SetCancel(true);
-    FCancelButton->SetModalResult(mrCancel);
-    buttons->addWidget(FOkButton);
-    buttons->addWidget(FCancelButton);
-    root->addLayout(buttons);
 
     SetActiveControl(FUserBox);
 }

@@ -11,8 +11,13 @@
 #include "database/ZelDatabase.h"
 #include "platform/vcl/Forms.h"
 
+class QBoxLayout;
 class TButton;
 class TComboBox;
+
+// The console dialogs' button row: a default button with OkCaption that ends
+// the dialog with mrOk and Cancel (Esc), right-aligned under Root.
+void AddLoginButtons(TForm* Form, QBoxLayout* Root, const QString& OkCaption, TButton** Ok, TButton** Cancel);
 
 class TConsoleLoginForm : public TForm {
     Q_OBJECT

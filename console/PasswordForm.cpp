@@ -1,9 +1,9 @@
 #include "console/PasswordForm.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "console/ConsoleTexts.h"
+#include "console/LoginForm.h"
 #include "platform/vcl/StdCtrls.h"
 
 TConsolePasswordForm::TConsolePasswordForm(TComponent* AOwner, const QString& Role, const QString& Server)
@@ -32,23 +32,7 @@ TConsolePasswordForm::TConsolePasswordForm(TComponent* AOwner, const QString& Ro
     label->SetFocusControl(FPasswordEdit);
     root->addWidget(FPasswordEdit);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    FOkButton = new TButton(this);
-    FOkButton->SetParent(this);
-    FOkButton->SetName(QStringLiteral("OkButton"));
-    FOkButton->SetCaption(Tr("&Войти"));
-    FOkButton->SetDefault(true);
-    FOkButton->SetModalResult(mrOk);
-    FCancelButton = new TButton(this);
-    FCancelButton->SetParent(this);
-    FCancelButton->SetName(QStringLiteral("CancelButton"));
-    FCancelButton->SetCaption(Tr("Отмена"));
-    FCancelButton->SetCancel(true);
-    FCancelButton->SetModalResult(mrCancel);
-    buttons->addWidget(FOkButton);
-    buttons->addWidget(FCancelButton);
-    root->addLayout(buttons);
+    AddLoginButtons(this, root, Tr("&Войти"), &FOkButton, &FCancelButton);
 
     SetActiveControl(FPasswordEdit);
 }
