@@ -127,9 +127,11 @@ public:
     void SetTitleAlignment(TAlignment alignment);
     bool TitleButtons() const { return FTitleButtons; }
     void SetTitleButtons(bool value) { FTitleButtons = value; }
-    // Columns kept in place on the left; the windows of the system use none.
+    // Data columns kept in place on the left (after the indicator) when the
+    // grid scrolls sideways; drawn as fixed cells and never current. The
+    // windows of the system use none.
     int FixedCols() const { return FFixedCols; }
-    void SetFixedCols(int value) { FFixedCols = value < 0 ? 0 : value; }
+    void SetFixedCols(int value);
 
     // All cell columns, the indicator first when it is shown.
     int ColCount() const;
