@@ -7,7 +7,8 @@
 // - The current row follows the data set's current record, and a click or a
 //   key that moves the grid's cursor moves the record: Up, Down, PgUp, PgDn,
 //   Ctrl+Home and Ctrl+End navigate the data set (Ctrl+End is Last, so all
-//   rows are fetched), Left, Right, Home, End and Tab move between columns.
+//   rows are fetched), Left, Right, Home, End and Tab move between columns
+//   (never onto a fixed one).
 // - Scroll-bar actions do not scroll by themselves: each becomes a
 //   WM_VSCROLL / WM_HSCROLL message (SB_LINEDOWN, SB_THUMBTRACK..., and
 //   SB_ENDSCROLL when the mouse lets go of the bar) sent down the grid's

@@ -6,7 +6,8 @@
 // over "Дата" and "Исполнитель"), its own option set of 29 members, a
 // cell-colour event that sets the font and brush of a cell before it is
 // drawn, an owner-draw event of a data cell with its default drawing, and
-// the saved-layout delimiter.
+// the saved-layout delimiter. It scrolls sideways by whole columns and keeps
+// its fixed columns (FixedCols) in place on the left.
 //
 // Column indexes of Columns/Fields count the displayed fields; ColCount and
 // ColWidths count all cell columns, the indicator column first when shown.

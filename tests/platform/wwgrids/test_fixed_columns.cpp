@@ -260,6 +260,17 @@ private slots:
         // The program cannot make a fixed column current either.
         grid->SetSelectedIndex(0);
         QCOMPARE(grid->SelectedIndex(), cut);
+
+        // A grid widened until every column fits shows them all again, from
+        // the first one after the fixed ones, and needs no scroll bar.
+        QTest::keyClick(grid, Qt::Key_End);
+        QVERIFY(grid->LeftColumn() > 2);
+        grid->SetBounds(0, 0, 1400, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->LeftColumn(), 2);
+        QCOMPARE(g.CellRect(0, 2).left(), g.FixedRight());
+        QVERIFY(g.FullyShown(last));
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
     }
 
     void noFixedColumnsScrollEveryColumn()
