@@ -5,6 +5,9 @@
 //
 //   open + first screen   open the data set and paint the first screen
 //   screen at top/middle/end   paint one screen, all rows fetched
+//   screen scrolled sideways   the middle screen with two fixed columns,
+//                           scrolled to the last column (the peer: scrolled
+//                           to its right end)
 //   Ctrl+End from the top   fetch everything and paint the last screen,
 //                           beside fetching all rows through the data set
 //                           alone (Last), which is the floor here
@@ -92,7 +95,7 @@ void Paint(QWidget* widget)
 }
 
 struct Times {
-    double Open = 0, Top = 0, Middle = 0, End = 0, CtrlEnd = 0, FetchAll = 0;
+    double Open = 0, Top = 0, Middle = 0, End = 0, Sideways = 0, CtrlEnd = 0, FetchAll = 0;
 };
 
 Times OurGrid(TOraSession& session, qint64 sessionId, int repeat)
@@ -117,6 +120,12 @@ Times OurGrid(TOraSession& session, qint64 sessionId, int repeat)
     t.Top = screenAt(0);
     t.Middle = screenAt(bar->maximum() / 2);
     t.End = screenAt(bar->maximum());
+    g.Grid->SetFixedCols(2);
+    g.Grid->Perform(WM_HSCROLL, SB_RIGHT, 0);
+    if (g.Grid->LeftColumn() <= 2)
+        throw std::runtime_error("the corrections grid did not scroll sideways");
+    t.Sideways = screenAt(bar->maximum() / 2);
+    g.Grid->SetFixedCols(0);
     t.CtrlEnd = MedianMs(repeat, [&] {
         QTest::keyClick(g.Grid, Qt::Key_End, Qt::ControlModifier);
         Paint(g.Grid);
@@ -175,6 +184,9 @@ Times PeerGrid(const QString& folder, const QString& sql, qint64 sessionId, int 
         t.Top = screenAt(0);
         t.Middle = screenAt(bar->maximum() / 2);
         t.End = screenAt(bar->maximum());
+        view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+        t.Sideways = screenAt(bar->maximum() / 2);
+        view.horizontalScrollBar()->setValue(0);
         // Its Ctrl+End stops at the rows fetched so far: fetch all, then go.
         t.CtrlEnd = MedianMs(repeat, [&] {
             while (model->canFetchMore())
@@ -221,6 +233,8 @@ int Run(const QString& root, int repeat)
     add(QStringLiteral("paint screen, top"), QStringLiteral("<= 5 ms"), ours.Top, 0, peer.Top, ours.Top <= 5);
     add(QStringLiteral("paint screen, middle"), QStringLiteral("<= 5 ms"), ours.Middle, 0, peer.Middle, ours.Middle <= 5);
     add(QStringLiteral("paint screen, end"), QStringLiteral("<= 5 ms"), ours.End, 0, peer.End, ours.End <= 5);
+    add(QStringLiteral("paint screen, sideways, 2 fixed columns"), QStringLiteral("<= 5 ms"), ours.Sideways, 0,
+        peer.Sideways, ours.Sideways <= 5);
     add(QStringLiteral("Ctrl+End from the top (raw = data set Last)"), QStringLiteral("<= 1.2 x Last"), ours.CtrlEnd,
         ours.FetchAll, peer.CtrlEnd, ours.CtrlEnd <= 1.2 * ours.FetchAll);
     PrintTable(figures);

@@ -70,6 +70,10 @@ TDataGridView::TDataGridView(QWidget* parent)
                 [this, orientation](int action) { ScrollAction(orientation, action); });
         bar->installEventFilter(this);
     }
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+        if (FByColumns && !FSyncingBar)
+            SetLeftPosition(value);
+    });
 }
 
 void TDataGridView::AttachGrid(TDataGridBase* grid)
@@ -159,7 +163,9 @@ QModelIndex TDataGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers
     if (!dataSet || !dataSet->Active() || !model())
         return QTableView::moveCursor(action, modifiers);
     const int columns = model()->columnCount();
-    int column = std::max(currentIndex().column(), 0);
+    // Fixed columns are never current.
+    const int first = FirstCurrentColumn();
+    int column = std::max(currentIndex().column(), first);
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     GuardEvent([&] {
         switch (action) {
@@ -167,10 +173,10 @@ QModelIndex TDataGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers
         case MoveDown: dataSet->Next(); break;
         case MovePageUp: dataSet->MoveBy(-VisibleRows()); break;
         case MovePageDown: dataSet->MoveBy(VisibleRows()); break;
-        case MoveHome: ctrl ? dataSet->First() : void(column = 0); break;
+        case MoveHome: ctrl ? dataSet->First() : void(column = first); break;
         case MoveEnd: ctrl ? dataSet->Last() : void(column = columns - 1); break;
         case MoveLeft:
-        case MovePrevious: column = std::max(column - 1, 0); break;
+        case MovePrevious: column = std::max(column - 1, first); break;
         case MoveRight:
         case MoveNext: column = std::min(column + 1, columns - 1); break;
         }
@@ -183,9 +189,21 @@ QModelIndex TDataGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers
 
 void TDataGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    if (current.isValid() && current.column() < FirstCurrentColumn()) {
+        // A fixed cell made current some other way than a key or a press
+        // (a drag, the program): the row is taken, the column is not.
+        const int column = previous.isValid() && previous.column() >= FirstCurrentColumn() ? previous.column()
+                                                                                           : FirstCurrentColumn();
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+        return;
+    }
     QTableView::currentChanged(current, previous);
     viewport()->update();
     FIndicator->viewport()->update();
+    // A press does not scroll the view (Qt keeps the cell under the
+    // mouse), but a column that becomes current comes into view.
+    if (FByColumns && current.isValid() && current.column() != previous.column())
+        ShowColumn(current.column());
     if (FFollowing || !FGrid || !current.isValid())
         return;
     TDataSet* dataSet = FGrid->DataSet();
@@ -205,7 +223,7 @@ void TDataGridView::FollowRow(int row)
     if (row < 0) {
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else {
-        const QModelIndex index = model()->index(row, std::max(currentIndex().column(), 0));
+        const QModelIndex index = model()->index(row, std::max(currentIndex().column(), FirstCurrentColumn()));
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         scrollTo(index);
     }
@@ -219,6 +237,222 @@ void TDataGridView::resizeEvent(QResizeEvent* event)
     QTableView::resizeEvent(event);
     if (FGrid && FGrid->Model())
         FGrid->Model()->SetFetchRows(2 * VisibleRows());
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling by columns
+// ---------------------------------------------------------------------------
+
+void TDataGridView::SetScrollByColumns(bool on)
+{
+    FByColumns = on;
+    FLeftPosition = 0;
+    horizontalHeader()->setOffset(0);
+    if (FGrid)
+        ArrangeColumns();
+    updateGeometries();
+}
+
+void TDataGridView::SetFixedColumns(int count)
+{
+    FFixedColumns = std::max(count, 0);
+    FLeftPosition = 0;
+    if (!FGrid)
+        return;
+    ArrangeColumns();
+    // A current column that became fixed gives way to the first one after.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.column() < FirstCurrentColumn())
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(FirstCurrentColumn()),
+                                          QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
+
+int TDataGridView::FixedColumnCount() const
+{
+    if (!FByColumns)
+        return 0;
+    const int columns = horizontalHeader()->count();
+    return std::clamp(FFixedColumns, 0, std::max(columns - 1, 0));
+}
+
+QList<int> TDataGridView::ScrollableColumns() const
+{
+    QList<int> columns;
+    const int count = horizontalHeader()->count();
+    for (int c = FixedColumnCount(); c < count; ++c)
+        if (c >= FGrid->GridColumnCount() || FGrid->ColumnShown(c))
+            columns.append(c);
+    return columns;
+}
+
+int TDataGridView::ColumnWidth(int column) const
+{
+    return column < FGrid->GridColumnCount() ? FGrid->ColumnPixelWidth(column)
+                                             : horizontalHeader()->sectionSize(column);
+}
+
+int TDataGridView::ScrollWidth() const
+{
+    int fixed = 0;
+    for (int c = 0; c < FixedColumnCount(); ++c)
+        if (c >= FGrid->GridColumnCount() || FGrid->ColumnShown(c))
+            fixed += ColumnWidth(c);
+    return viewport()->width() - fixed;
+}
+
+int TDataGridView::MaxLeftPosition(const QList<int>& scrollable) const
+{
+    // The least position from which every later column fits; the last
+    // column when not even that one fits.
+    const int room = ScrollWidth();
+    int position = int(scrollable.size());
+    int width = 0;
+    while (position > 0 && width + ColumnWidth(scrollable.at(position - 1)) <= room)
+        width += ColumnWidth(scrollable.at(--position));
+    return std::clamp(position, 0, std::max(int(scrollable.size()) - 1, 0));
+}
+
+int TDataGridView::PageAt(const QList<int>& scrollable, int position) const
+{
+    const int room = ScrollWidth();
+    int columns = 0;
+    int width = 0;
+    for (int i = position; i < scrollable.size(); ++i) {
+        width += ColumnWidth(scrollable.at(i));
+        if (width > room)
+            break;
+        ++columns;
+    }
+    return std::max(columns, 1);
+}
+
+int TDataGridView::LeftColumn() const
+{
+    if (!FGrid)
+        return -1;
+    const QList<int> scrollable = ScrollableColumns();
+    if (scrollable.isEmpty())
+        return -1;
+    return FByColumns ? scrollable.at(std::clamp(FLeftPosition, 0, int(scrollable.size()) - 1)) : scrollable.first();
+}
+
+void TDataGridView::ArrangeColumns()
+{
+    if (!FGrid)
+        return;
+    QHeaderView* header = horizontalHeader();
+    const QList<int> scrollable = FByColumns ? ScrollableColumns() : QList<int>();
+    const int maxPosition = MaxLeftPosition(scrollable);
+    FLeftPosition = std::clamp(FLeftPosition, 0, maxPosition);
+    const int fixed = FixedColumnCount();
+    const int left = scrollable.isEmpty() ? header->count() : scrollable.at(FLeftPosition);
+    const bool arranging = FArranging;
+    FArranging = true;
+    for (int c = 0; c < header->count(); ++c) {
+        const bool shown = c >= FGrid->GridColumnCount() || FGrid->ColumnShown(c);
+        const bool scrolledPast = FByColumns && c >= fixed && c < left;
+        if (header->isSectionHidden(c) != (!shown || scrolledPast))
+            header->setSectionHidden(c, !shown || scrolledPast);
+    }
+    FArranging = arranging;
+    if (!FByColumns)
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    const bool syncing = FSyncingBar;
+    FSyncingBar = true;
+    bar->setRange(0, maxPosition);
+    bar->setPageStep(PageAt(scrollable, FLeftPosition));
+    bar->setSingleStep(1);
+    bar->setValue(FLeftPosition);
+    FSyncingBar = syncing;
+    header->viewport()->update();
+    viewport()->update();
+}
+
+void TDataGridView::SetLeftPosition(int position)
+{
+    FLeftPosition = std::max(position, 0);
+    ArrangeColumns();
+}
+
+void TDataGridView::ShowColumn(int column)
+{
+    if (!FGrid)
+        return;
+    const QList<int> scrollable = ScrollableColumns();
+    const int position = int(scrollable.indexOf(column));
+    int left = FLeftPosition;
+    if (position >= 0 && position < left) {
+        left = position;
+    } else if (position > left) {
+        const int room = ScrollWidth();
+        int width = 0;
+        for (int i = left; i <= position; ++i)
+            width += ColumnWidth(scrollable.at(i));
+        while (left < position && width > room)
+            width -= ColumnWidth(scrollable.at(left++));
+    }
+    SetLeftPosition(left);
+}
+
+void TDataGridView::scrollContentsBy(int dx, int dy)
+{
+    // Sideways the view moves by hiding columns, never by an offset.
+    if (FByColumns)
+        dx = 0;
+    if (dx != 0 || dy != 0)
+        QTableView::scrollContentsBy(dx, dy);
+}
+
+void TDataGridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!FByColumns || !index.isValid() || !FGrid) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // Rows as the table view scrolls them, through a column it shows (it
+    // passes over a hidden one); columns by whole columns.
+    QHeaderView* header = horizontalHeader();
+    int shown = index.column();
+    for (int visual = 0; header->isSectionHidden(shown) && visual < header->count(); ++visual)
+        shown = header->logicalIndex(visual);
+    if (!header->isSectionHidden(shown)) {
+        FSyncingBar = true;
+        QTableView::scrollTo(index.siblingAtColumn(shown), hint);
+        FSyncingBar = false;
+    }
+    ShowColumn(index.column());
+}
+
+void TDataGridView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || index.column() >= FirstCurrentColumn()) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    // A press on a fixed cell moves to its row; the current column stays
+    // and the view does not scroll.
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
+    const int column = std::max(currentIndex().column(), FirstCurrentColumn());
+    selectionModel()->setCurrentIndex(index.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+    setAutoScroll(autoScroll);
+    event->accept();
+}
+
+void TDataGridView::updateGeometries()
+{
+    if (!FByColumns || !FGrid) {
+        QTableView::updateGeometries();
+        return;
+    }
+    // The table view sets the bar for pixels; the range in columns follows.
+    FSyncingBar = true;
+    QTableView::updateGeometries();
+    FSyncingBar = false;
+    ArrangeColumns();
 }
 
 // ---------------------------------------------------------------------------
@@ -259,7 +493,7 @@ void TDataGridBase::InitGrid()
     QObject::connect(FModel, &QAbstractItemModel::modelReset, view, [this] { LayoutColumns(); });
     QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, view,
                      [this](int column, int, int width) {
-                         if (!FLayingOut)
+                         if (!FLayingOut && !View()->ArrangingColumns())
                              ColumnResizedByUser(column, width);
                      });
     SetColor(clWindow);
@@ -296,13 +530,15 @@ int TDataGridBase::DefaultRowHeight() const
 int TDataGridBase::SelectedIndex() const
 {
     const TDataGridView* view = View();
-    return view->model() && view->model()->columnCount() > 0 ? std::max(view->currentIndex().column(), 0) : -1;
+    return view->model() && view->model()->columnCount() > 0
+        ? std::max(view->currentIndex().column(), view->FixedColumnCount())
+        : -1;
 }
 
 void TDataGridBase::SetSelectedIndex(int index)
 {
     TDataGridView* view = View();
-    if (index < 0 || index >= GridColumnCount())
+    if (index < view->FixedColumnCount() || index >= GridColumnCount())
         return;
     const int row = std::max(FModel->CurrentRow(), 0);
     if (FModel->rowCount() == 0)
@@ -333,10 +569,9 @@ void TDataGridBase::LayoutColumns()
     TDataGridView* view = View();
     FLayingOut = true;
     QHeaderView* header = view->horizontalHeader();
-    for (int c = 0; c < GridColumnCount() && c < header->count(); ++c) {
+    for (int c = 0; c < GridColumnCount() && c < header->count(); ++c)
         header->resizeSection(c, ColumnPixelWidth(c));
-        header->setSectionHidden(c, !ColumnShown(c));
-    }
+    view->ArrangeColumns();
     FLayingOut = false;
 }
 
@@ -439,22 +674,29 @@ void TDataGridBase::PaintCell(QPainter& painter, const QRect& rect, int row, int
     TField* field = column < GridColumnCount() ? GridColumnField(column) : nullptr;
     const bool focused = view->hasFocus();
     const int currentColumn = view->currentIndex().column();
+    // A fixed cell is drawn as the title row and the indicator are: never
+    // selected, in the button face colour inside a raised edge.
+    const bool fixed = column < view->FixedColumnCount();
     TGridDrawState state;
-    if (row == FModel->CurrentRow() && (FViewOptions.RowSelect || column == currentColumn)) {
+    if (fixed) {
+        state |= gdFixed;
+    } else if (row == FModel->CurrentRow() && (FViewOptions.RowSelect || column == currentColumn)) {
         if (focused || FViewOptions.AlwaysShowSelection)
             state |= gdSelected;
         if (focused && column == currentColumn)
             state |= gdFocused;
     }
     QRect cell = rect;
-    if (FViewOptions.ColLines)
+    if (fixed)
+        cell.adjust(1, 1, -1, -1);
+    if (FViewOptions.ColLines && !fixed)
         cell.adjust(0, 0, -1, 0);
-    if (FViewOptions.RowLines)
+    if (FViewOptions.RowLines && !fixed)
         cell.adjust(0, 0, 0, -1);
     FCanvas->SetPainter(&painter);
     painter.save();
     FCanvas->Brush()->SetStyle(bsSolid);
-    FCanvas->Brush()->SetColor(state.testFlag(gdSelected) ? clHighlight : Color());
+    FCanvas->Brush()->SetColor(state.testFlag(gdSelected) ? clHighlight : fixed ? clBtnFace : Color());
     FCanvas->Font()->Assign(FFont);
     if (state.testFlag(gdSelected))
         FCanvas->Font()->SetColor(clHighlightText);
@@ -464,6 +706,10 @@ void TDataGridBase::PaintCell(QPainter& painter, const QRect& rect, int row, int
     }
     painter.restore();
     FCanvas->SetPainter(nullptr);
+    if (fixed) {
+        PaintFixedCellEdges(&painter, rect);
+        return;
+    }
     const QColor lines = ColorToQColor(clSilver);
     painter.setPen(lines);
     if (FViewOptions.ColLines)

@@ -7,7 +7,8 @@
 // - The current row follows the data set's current record, and a click or a
 //   key that moves the grid's cursor moves the record: Up, Down, PgUp, PgDn,
 //   Ctrl+Home and Ctrl+End navigate the data set (Ctrl+End is Last, so all
-//   rows are fetched), Left, Right, Home, End and Tab move between columns.
+//   rows are fetched), Left, Right, Home, End and Tab move between columns
+//   (never onto a fixed one).
 // - Scroll-bar actions do not scroll by themselves: each becomes a
 //   WM_VSCROLL / WM_HSCROLL message (SB_LINEDOWN, SB_THUMBTRACK..., and
 //   SB_ENDSCROLL when the mouse lets go of the bar) sent down the grid's
@@ -16,6 +17,13 @@
 // - WM_SETREDRAW (SuspendRedraw / ResumeRedraw) stops painting and following
 //   the data set; resuming catches up in one step.
 // - Rows have one fixed height from the font; nothing is sized to contents.
+// - The richer grid scrolls sideways by whole columns, as the platform's
+//   grids do, and keeps its first columns in place (fixed columns): the
+//   scroll bar counts the columns after the fixed ones, and the view shows
+//   them from the first one scrolled to (LeftColumn). Those scrolled past are
+//   hidden sections, so the header and the cells never move by an offset
+//   and the title row, its group titles and the indicator stay in step;
+//   painting stays per visible cell. The standard grid scrolls by pixels.
 //
 // The concrete grids (TDBGrid, TwwDBGrid) bind this to their own columns,
 // options and events: TQtScrollControl<TDataGridView, their mix-in>, with the
@@ -53,6 +61,22 @@ public:
     // Makes row the view's current row (the data set moved there).
     void FollowRow(int row);
 
+    // Sideways scrolling by whole columns with fixed columns on the left.
+    void SetScrollByColumns(bool on);
+    bool ScrollsByColumns() const { return FByColumns; }
+    // The fixed columns asked for; more than there are columns is allowed.
+    void SetFixedColumns(int count);
+    // The fixed columns in effect: those asked for, but one column at least
+    // is left to scroll and to be current (fixed cells never are); 0 when
+    // the view scrolls by pixels.
+    int FixedColumnCount() const;
+    // The first scrollable column shown (a column index); -1 without one.
+    int LeftColumn() const;
+    // Hides the columns the grid does not show and the scrollable ones left
+    // of LeftColumn; keeps the scroll bar's range, page and position.
+    void ArrangeColumns();
+    bool ArrangingColumns() const { return FArranging; }
+
 protected:
     friend class TDataGridBase;
     void AttachGrid(TDataGridBase* grid);
@@ -61,10 +85,27 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void ScrollAction(Qt::Orientation orientation, int action);
     void SendScroll(Qt::Orientation orientation, WORD code, int position);
+
+    // Scrolling by columns: positions of the bar are indexes into the shown
+    // columns after the fixed ones.
+    QList<int> ScrollableColumns() const;
+    int ColumnWidth(int column) const; // also of a hidden column
+    int ScrollWidth() const;           // the viewport's width right of the fixed columns
+    int MaxLeftPosition(const QList<int>& scrollable) const;
+    int PageAt(const QList<int>& scrollable, int position) const;
+    void SetLeftPosition(int position);
+    // Scrolls so that column is wholly in view beside the fixed columns
+    // (its left part when it is wider than the room).
+    void ShowColumn(int column);
+    int FirstCurrentColumn() const { return FixedColumnCount(); }
 
     TDataGridBase* FGrid = nullptr;
     TGridTitleHeader* FTitles;
@@ -73,9 +114,15 @@ private:
     bool FApplying = false;
     int FTrack[2] = { 0, 0 };
     bool FTrackSet[2] = { false, false };
+    bool FByColumns = false;
+    int FFixedColumns = 0;
+    int FLeftPosition = 0;
+    bool FArranging = false;
+    bool FSyncingBar = false; // the bar is being set to our position
 };
 
 class TDataGridBase : public TCustomGrid, public TGridColumnSource {
+    friend class TDataGridView; // widths and visibility of the columns
 public:
     explicit TDataGridBase(TComponent* AOwner);
     ~TDataGridBase() override;

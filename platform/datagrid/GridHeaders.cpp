@@ -8,6 +8,11 @@
 void PaintFixedCell(QPainter* painter, const QRect& rect)
 {
     painter->fillRect(rect, ColorToQColor(clBtnFace));
+    PaintFixedCellEdges(painter, rect);
+}
+
+void PaintFixedCellEdges(QPainter* painter, const QRect& rect)
+{
     painter->setPen(ColorToQColor(clBtnHighlight));
     painter->drawLine(rect.topLeft(), rect.topRight());
     painter->drawLine(rect.topLeft(), rect.bottomLeft());

@@ -51,5 +51,7 @@ private:
     TGridModel* FGridModel = nullptr;
 };
 
-// The flat raised cell of the fixed parts.
+// The flat raised cell of the fixed parts, and its edge alone (light on
+// the top and left, shadow on the bottom and right).
 void PaintFixedCell(QPainter* painter, const QRect& rect);
+void PaintFixedCellEdges(QPainter* painter, const QRect& rect);

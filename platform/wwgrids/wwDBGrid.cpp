@@ -162,6 +162,12 @@ void TwwCustomDBGrid::SetOptions(TwwDBGridOptions options)
     ApplyViewOptions(view);
 }
 
+void TwwCustomDBGrid::SetFixedCols(int value)
+{
+    FFixedCols = value < 0 ? 0 : value;
+    View()->SetFixedColumns(FFixedCols);
+}
+
 int TwwCustomDBGrid::TitleLines() const
 {
     return View()->TitleHeader()->TitleLines();
@@ -294,6 +300,8 @@ TwwDBGrid::TwwDBGrid(TComponent* AOwner)
     : TQtScrollControl<TDataGridView, TwwCustomDBGrid>(AOwner)
 {
     InitGrid();
+    // It scrolls sideways by whole columns, keeping its fixed columns.
+    View()->SetScrollByColumns(true);
     SetOptions(Options());
     resize(320, 120);
 }

@@ -6,7 +6,8 @@
 // over "Дата" and "Исполнитель"), its own option set of 29 members, a
 // cell-colour event that sets the font and brush of a cell before it is
 // drawn, an owner-draw event of a data cell with its default drawing, and
-// the saved-layout delimiter.
+// the saved-layout delimiter. It scrolls sideways by whole columns and keeps
+// its fixed columns (FixedCols) in place on the left.
 //
 // Column indexes of Columns/Fields count the displayed fields; ColCount and
 // ColWidths count all cell columns, the indicator column first when shown.
@@ -127,9 +128,11 @@ public:
     void SetTitleAlignment(TAlignment alignment);
     bool TitleButtons() const { return FTitleButtons; }
     void SetTitleButtons(bool value) { FTitleButtons = value; }
-    // Columns kept in place on the left; the windows of the system use none.
+    // Data columns kept in place on the left (after the indicator) when the
+    // grid scrolls sideways; drawn as fixed cells and never current. The
+    // windows of the system use none.
     int FixedCols() const { return FFixedCols; }
-    void SetFixedCols(int value) { FFixedCols = value < 0 ? 0 : value; }
+    void SetFixedCols(int value);
 
     // All cell columns, the indicator first when it is shown.
     int ColCount() const;
