@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 #include <QUuid>
 
 #include <string>
@@ -44,6 +45,16 @@ QString stripBlanks(const QString& s)
 QByteArray key(const QString& s)
 {
     return stripBlanks(s).toUtf8();
+}
+
+// The text after a UTF-8 file's byte order mark. A second mark right after
+// it is text (QString::fromUtf8 would drop it, and written back the file
+// would lose one mark at each save, until what stood behind them read as a
+// section).
+QString Utf8Text(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 QString withoutCr(const QString& line)
@@ -181,7 +192,7 @@ struct TIniFile::Impl {
         raw = bytes;
         loaded = true;
         utf8 = bytes.startsWith(kUtf8Bom);
-        const QString text = utf8 ? QString::fromUtf8(bytes.mid(kUtf8Bom.size())) : FromCp1251(bytes);
+        const QString text = utf8 ? Utf8Text(bytes.mid(kUtf8Bom.size())) : FromCp1251(bytes);
         const QByteArray data = Shelve(text).toUtf8();
         ini.Reset();
         ini.SetQuotes(true); // a value in double quotes loses them

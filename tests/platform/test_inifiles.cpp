@@ -362,6 +362,23 @@ private slots:
         QCOMPARE(again.ReadInteger(QStringLiteral("Other"), QStringLiteral("Count"), 0), 1);
     }
 
+    // Byte order marks after the first one are text: writing the file keeps
+    // every one, and the line behind them stays out of reach as it was.
+    void repeatedByteOrderMarksStayText()
+    {
+        const QString name = Path(QStringLiteral("marks.ini"));
+        const QByteArray mark("\xEF\xBB\xBF");
+        writeAll(name, mark + mark + mark + "[Hidden]\r\nX=1\r\n[Other]\r\nA=1\r\n");
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadSections(), QStringList{QStringLiteral("Other")});
+        for (int write = 1; write <= 3; ++write) {
+            ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("Count"), write);
+            QVERIFY(readAll(name).startsWith(mark + mark + mark + "[Hidden]"));
+            TIniFile again(name);
+            QCOMPARE(again.ReadSections(), QStringList{QStringLiteral("Other")});
+        }
+    }
+
     void keysUnderABrokenHeaderAreNotRead()
     {
         // Whose keys they are is a guess: neither the section before nor a
