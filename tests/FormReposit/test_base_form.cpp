@@ -32,6 +32,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/windows/Modules.h"
 #include "tests/module/FakeConsole.h"
+#include "tests/database/DbTestSupport.h"
+#include "tests/database/DemoDatabaseSupport.h"
 #include "tests/platform/test_data_fixture.h"
 
 // Windows are freed as the platform frees them (BeforeDestruction first).
@@ -187,12 +189,13 @@ class TestBaseForm : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> FHost;
-    std::unique_ptr<QTemporaryDir> FData;
+    std::unique_ptr<dbtest::DemoDatabase> FData;
     std::unique_ptr<TOraSession> FSession;
     std::unique_ptr<TFakeConsole> FConsole;
     TTestHost FTestHost;
 
-    QString SchemaFile() const { return FData->filePath(zel::database::SchemaFileName(Schema)); }
+    // A second, independent connection on the schema's tables.
+    std::unique_ptr<dbtest::Reader> Check() const { return std::make_unique<dbtest::Reader>(FData->Location()); }
 
     TfmTestData* NewWindow(const QString& mode = QString())
     {
@@ -234,10 +237,10 @@ class TestBaseForm : public QObject {
     }
     int SelectedRows() const
     {
-        TCheckConnection check(SchemaFile());
-        return check.Scalar(QStringLiteral("SELECT COUNT(*) FROM zel_temp_select WHERE guid_service = '%1' "
-                                           "AND query_name = 'qrSessions'")
-                                .arg(Guid))
+        return Check()
+            ->Value(QStringLiteral("SELECT COUNT(*) FROM zel_temp_select WHERE guid_service = ? "
+                                   "AND query_name = 'qrSessions'"),
+                    {Guid})
             .toInt();
     }
 
@@ -245,9 +248,8 @@ private slots:
     void initTestCase()
     {
         TModalAnswering::Enable(true);
-        FData = std::make_unique<QTemporaryDir>();
-        zel::database::CreateDatabase(FData->path());
-        zel::database::FillDemoData(FData->path(), zel::database::DemoScale::Small);
+        FData = std::make_unique<dbtest::DemoDatabase>();
+        QVERIFY2(FData->Make(), qPrintable(FData->Error()));
     }
     void init()
     {
@@ -260,8 +262,10 @@ private slots:
         SetHostExecutableFolder(FHost->path());
         ModuleStartup();
         FSession = std::make_unique<TOraSession>();
-        FSession->SetServer(FData->filePath(zel::database::MainFileName()));
-        FSession->SetUsername(QStringLiteral(" %1 ").arg(Schema));
+        FData->Attach(*FSession);
+        // On SQLite the user names the schema; on a server it is the role.
+        if (!dbtest::DemoDatabase::OnServer())
+            FSession->SetUsername(QStringLiteral(" %1 ").arg(Schema));
         FSession->Connect();
         FConsole = std::make_unique<TFakeConsole>();
         FConsole->Session = {"krz_for53xx", FSession.get()};
@@ -277,8 +281,7 @@ private slots:
         if (FSession->InTransaction())
             FSession->Rollback();
         {
-            TCheckConnection check(SchemaFile());
-            check.Exec(QStringLiteral("DELETE FROM zel_temp_select"));
+            Check()->Rows(QStringLiteral("DELETE FROM zel_temp_select"));
         }
         FSession.reset();
         ModuleShutdown();
@@ -303,9 +306,8 @@ private slots:
         // The query of the creation handler runs on the console's session and schema.
         QCOMPARE(form->qrLate->UsedSession(), FSession.get());
         form->qrLate->Open();
-        TCheckConnection check(SchemaFile());
         QCOMPARE(form->qrLate->FieldByName(QStringLiteral("N"))->AsInteger(),
-                 check.Scalar(QStringLiteral("SELECT COUNT(*) FROM bq_acquirer WHERE acquirer_id > 2")).toInt());
+                 Check()->Value(QStringLiteral("SELECT COUNT(*) FROM bq_acquirer WHERE acquirer_id > 2")).toInt());
         // Every grid query is bound and every query refuses deletes silently.
         QCOMPARE(form->qrAcq->MacroByName(QStringLiteral("shema"))->Value(), Schema);
         const int before = form->qrAcq->RecordCount();
@@ -584,11 +586,11 @@ private slots:
         QVERIFY(FSession->InTransaction());
         FSession->Commit();
         QCOMPARE(SelectedRows(), 2);
-        TCheckConnection check(SchemaFile());
-        QCOMPARE(check.Scalar(QStringLiteral("SELECT group_concat(rowid_query) FROM (SELECT rowid_query FROM "
-                                             "zel_temp_select ORDER BY rowid_query)"))
-                     .toString(),
-                 QStringLiteral("1,3"));
+        QStringList rows;
+        for (const QVariantList& row :
+             Check()->Rows(QStringLiteral("SELECT rowid_query FROM zel_temp_select ORDER BY rowid_query")))
+            rows << row.first().toString();
+        QCOMPARE(rows.join(u','), QStringLiteral("1,3"));
         // Space on the third row takes it out again.
         QTest::keyClick(form->grSessions->View(), Qt::Key_Space);
         FSession->Commit();
@@ -652,8 +654,7 @@ private slots:
         QCOMPARE(TModalAnswering::Recorded().size(), 1);
         QVERIFY(TModalAnswering::Recorded().first().text.startsWith(QStringLiteral("TBaseForm.NotFindFieldForOrder: ")));
         QVERIFY(!ReadOrder(Schema, key).has_value());
-        TCheckConnection check(SchemaFile());
-        QVERIFY(check.Scalar(QStringLiteral("SELECT COUNT(*) FROM bq_session")).toInt() > 0);
+        QVERIFY(Check()->Value(QStringLiteral("SELECT COUNT(*) FROM bq_session")).toInt() > 0);
     }
 
     void filterIndicatorAppearsAndReopensTheFilter()
@@ -785,8 +786,7 @@ private slots:
         }
         QVERIFY(alive.isNull());
         QVERIFY(FSession->InTransaction());
-        TCheckConnection check(SchemaFile());
-        QCOMPARE(check.Scalar(QStringLiteral("SELECT COUNT(*) FROM zel_temp_select")).toInt(), 0);
+        QCOMPARE(Check()->Value(QStringLiteral("SELECT COUNT(*) FROM zel_temp_select")).toInt(), 0);
     }
 
     void dialogButtonsAreCentredOrSingle_data()
