@@ -47,11 +47,12 @@ QByteArray key(const QString& s)
     return stripBlanks(s).toUtf8();
 }
 
-// The text after a UTF-8 file's byte order mark. A second mark right after
-// it is text (QString::fromUtf8 would drop it, and written back the file
-// would lose one mark at each save, until what stood behind them read as a
-// section).
-QString Utf8Text(const QByteArray& bytes)
+// UTF-8 as text, a byte order mark at its start included: after a UTF-8
+// file's own mark, a second one is text, and so is one at the start of a
+// name, a value or SimpleIni's output (QString::fromUtf8 would drop it, and
+// the file would lose one mark at each save, until what stood behind them
+// read as a section).
+QString Utf8Text(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
@@ -120,7 +121,7 @@ struct TIniFile::Impl {
 
     bool IsShelf(const char* name) const
     {
-        return QString::fromUtf8(name).startsWith(shelfTag, Qt::CaseInsensitive);
+        return Utf8Text(name).startsWith(shelfTag, Qt::CaseInsensitive);
     }
 
     // The text with every line it cannot read replaced by a placeholder.
@@ -193,7 +194,12 @@ struct TIniFile::Impl {
         loaded = true;
         utf8 = bytes.startsWith(kUtf8Bom);
         const QString text = utf8 ? Utf8Text(bytes.mid(kUtf8Bom.size())) : FromCp1251(bytes);
-        const QByteArray data = Shelve(text).toUtf8();
+        QByteArray data = Shelve(text).toUtf8();
+        // SimpleIni takes a mark at the start of its data for the file's own
+        // and drops it; here it is text (Utf8Text), so it must not stand
+        // first.
+        if (data.startsWith(kUtf8Bom))
+            data.prepend('\n');
         ini.Reset();
         ini.SetQuotes(true); // a value in double quotes loses them
         ini.SetSpaces(false); // "key=value", as the profile API writes
@@ -213,7 +219,7 @@ struct TIniFile::Impl {
         std::string out;
         if (ini.Save(out, false) < 0)
             WriteError();
-        QString text = QString::fromUtf8(out.data(), qsizetype(out.size()));
+        QString text = Utf8Text(QByteArrayView(out.data(), qsizetype(out.size())));
         // SimpleIni puts two blank lines before each section; one will do.
         while (text.contains(QStringLiteral("\n\n\n")))
             text.replace(QStringLiteral("\n\n\n"), QStringLiteral("\n\n"));
@@ -251,7 +257,7 @@ struct TIniFile::Impl {
         QStringList result;
         for (const auto& entry : names)
             if (!IsShelf(entry.pItem))
-                result << QString::fromUtf8(entry.pItem);
+                result << Utf8Text(entry.pItem);
         return result;
     }
 };
@@ -271,7 +277,7 @@ const QString& TIniFile::FileName() const
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
     const char* value = d->Value(section, ident);
-    return value ? QString::fromUtf8(value) : defaultValue;
+    return value ? Utf8Text(value) : defaultValue;
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
@@ -356,7 +362,7 @@ QStringList TIniFile::ReadSections() const
     for (const auto& entry : names) {
         // Keys above the first section header belong to no section.
         if (*entry.pItem && !d->IsShelf(entry.pItem))
-            result << QString::fromUtf8(entry.pItem);
+            result << Utf8Text(entry.pItem);
     }
     return result;
 }

@@ -364,16 +364,23 @@ private slots:
 
     // Byte order marks after the first one are text: writing the file keeps
     // every one, and the line behind them stays out of reach as it was.
+    void repeatedByteOrderMarksStayText_data()
+    {
+        QTest::addColumn<QByteArray>("behind");
+        QTest::newRow("a header") << QByteArray("[Hidden]");
+        QTest::newRow("a key line") << QByteArray("[Hidden]=value");
+    }
     void repeatedByteOrderMarksStayText()
     {
         const QString name = Path(QStringLiteral("marks.ini"));
         const QByteArray mark("\xEF\xBB\xBF");
-        writeAll(name, mark + mark + mark + "[Hidden]\r\nX=1\r\n[Other]\r\nA=1\r\n");
+        QFETCH(QByteArray, behind);
+        writeAll(name, mark + mark + mark + behind + "\r\nX=1\r\n[Other]\r\nA=1\r\n");
         TIniFile ini(name);
         QCOMPARE(ini.ReadSections(), QStringList{QStringLiteral("Other")});
         for (int write = 1; write <= 3; ++write) {
             ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("Count"), write);
-            QVERIFY(readAll(name).startsWith(mark + mark + mark + "[Hidden]"));
+            QVERIFY(readAll(name).startsWith(mark + mark + mark + behind));
             TIniFile again(name);
             QCOMPARE(again.ReadSections(), QStringList{QStringLiteral("Other")});
         }
