@@ -39,6 +39,12 @@ ZEL_EXCEPTION_CLASS(EDatabaseLocked, EOraError)
 // transaction.
 ZEL_EXCEPTION_CLASS(ETransactionRolledBack, EOraError)
 
+// The connection to the database server was lost (the server stopped, the
+// connection was cut or ended by the server): what was not committed is gone
+// on the server. The session no longer counts as connected; Connect (or
+// Disconnect and Connect) opens a new connection.
+ZEL_EXCEPTION_CLASS(EConnectionLost, EOraError)
+
 // A statement uses an Oracle construct that the session's dialect cannot
 // carry to its database (a CONNECT BY on SQLite, a "(+)" it cannot place...).
 ZEL_EXCEPTION_CLASS(ESqlDialectError, EDatabaseError)

@@ -151,11 +151,8 @@ void TOraDataSet::Prepare()
 {
     TOraSession& session = WorkSession();
     const TTranslatedStatement st = Translate(session, StatementSQL());
-    if (st.Kind == TStatementKind::Select || st.Kind == TStatementKind::Dml) {
-        QSqlQuery query(session.Database());
-        if (!query.prepare(st.Sql))
-            session.RaiseError(query.lastError(), Who());
-    }
+    if (st.Kind == TStatementKind::Select || st.Kind == TStatementKind::Dml)
+        session.Dialect().PrepareStatement(session, st, Who());
     FPrepared = true;
     UpdateClientState();
 }
@@ -164,18 +161,6 @@ void TOraDataSet::UnPrepare()
 {
     FPrepared = false;
     UpdateClientState();
-}
-
-void TOraDataSet::BindParams(QSqlQuery& query, const TTranslatedStatement& statement, const TParams& params,
-                             const TSqlDialect& dialect) const
-{
-    const QVariantList values = BindValues(statement, params, dialect);
-    for (int i = 0; i < values.size(); ++i) {
-        if (statement.NamedBinds)
-            query.bindValue(u':' + statement.Binds.at(i), values.at(i));
-        else
-            query.addBindValue(values.at(i));
-    }
 }
 
 QVariantList TOraDataSet::BindValues(const TTranslatedStatement& statement, const TParams& params,
@@ -263,16 +248,8 @@ void TOraDataSet::RunStatement(TOraSession& session, const TTranslatedStatement&
         session.Dialect().ExecuteBlock(session, st, params, Who());
         return;
     }
-    session.RunAtomically(Who(), [&] {
-        QSqlQuery query(session.Database());
-        query.setForwardOnly(true);
-        if (!query.prepare(st.Sql))
-            session.RaiseError(query.lastError(), Who());
-        BindParams(query, st, params, session.Dialect());
-        if (!query.exec())
-            session.RaiseError(query.lastError(), Who());
-        FRowsAffected = query.numRowsAffected();
-    });
+    const QVariantList values = BindValues(st, params, session.Dialect());
+    session.RunAtomically(Who(), [&] { FRowsAffected = session.Dialect().ExecuteStatement(session, st, values, Who()); });
 }
 
 void TOraDataSet::ExecSQL()

@@ -145,8 +145,6 @@ protected:
     virtual void SQLChanged();
 
 private:
-    void BindParams(QSqlQuery& query, const TTranslatedStatement& statement, const TParams& params,
-                    const TSqlDialect& dialect) const;
     // The values of the statement's parameters, in the order of its binds.
     QVariantList BindValues(const TTranslatedStatement& statement, const TParams& params,
                             const TSqlDialect& dialect) const;

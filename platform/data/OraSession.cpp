@@ -66,6 +66,8 @@ void TOraSession::SetBusyTimeout(int milliseconds)
 
 void TOraSession::Connect()
 {
+    if (FConnected && FConnectionLost)
+        Disconnect();
     if (FConnected)
         return;
     if (BeforeConnect)
@@ -96,9 +98,10 @@ void TOraSession::Connect()
         FDialect->BeforeOpen(*this, FDatabase);
         if (!FDatabase.open()) {
             const QSqlError error = FDatabase.lastError();
-            RaiseError(error, QStringLiteral("Connecting to %1").arg(FServer));
+            RaiseError(error, QStringLiteral("Connecting to %1").arg(FDialect->ServerText(FServer)));
         }
         FInTransaction = false;
+        FConnectionLost = false;
         FDialect->AfterOpen(*this);
     } catch (...) {
         fail();
@@ -117,14 +120,15 @@ void TOraSession::Disconnect()
         BeforeDisconnect(this);
     for (TSessionClient* client : QList<TSessionClient*>(FClients))
         client->SessionDisconnecting();
-    if (FInTransaction) {
+    if (FInTransaction && !FConnectionLost) {
         try {
             FDialect->Rollback(*this);
         } catch (...) {
         }
-        FInTransaction = false;
     }
+    FInTransaction = false;
     FConnected = false;
+    FConnectionLost = false;
     FDatabase.close();
     FDatabase = QSqlDatabase();
     QSqlDatabase::removeDatabase(FConnectionName);
@@ -135,6 +139,10 @@ void TOraSession::Disconnect()
 
 void TOraSession::EnsureConnected()
 {
+    if (FConnected && FConnectionLost)
+        RaiseOraError(EConnectionLost(
+            QStringLiteral("The connection to the database server %1 was lost; connect again to go on")
+                .arg(FDialect->ServerText(FServer))));
     if (!FConnected)
         Connect();
 }
@@ -299,6 +307,13 @@ QSqlQuery TOraSession::Execute(const QString& sql, const QVariantList& binds, co
 void TOraSession::RaiseError(const QSqlError& error, const QString& operation) const
 {
     const std::unique_ptr<EOraError> e = FDialect->MakeError(error, operation, *this);
+    if (dynamic_cast<const EConnectionLost*>(e.get())) {
+        // Nothing of the transaction survives on the server, and nothing
+        // more can run on this connection.
+        FConnectionLost = true;
+        FInTransaction = false;
+        RaiseOraError(*e);
+    }
     // Some errors (a full disk while writing or at commit) make the database
     // roll back the whole transaction: the user must hear that the work is
     // gone, and the next write must open a new transaction.

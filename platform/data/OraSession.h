@@ -80,7 +80,11 @@ public:
 
     void Connect();
     void Disconnect();
-    bool Connected() const { return FConnected; }
+    // False also once the connection was lost (EConnectionLost): Connect
+    // then opens a new one.
+    bool Connected() const { return FConnected && !FConnectionLost; }
+    // The database server ended the connection, or it broke.
+    bool ConnectionLost() const { return FConnected && FConnectionLost; }
     void SetConnected(bool connected) { connected ? Connect() : Disconnect(); }
 
     void StartTransaction();
@@ -104,7 +108,9 @@ public:
 
     // --- for the data-access layer -----------------------------------------
     QSqlDatabase Database() const { return FDatabase; }
-    // Connects when not connected (a data set that needs the session).
+    // Connects when not connected (a data set that needs the session). A
+    // lost connection is not replaced behind the user's back: that raises
+    // EConnectionLost until the session connects again.
     void EnsureConnected();
     // Opens the transaction when none is open.
     void BeginWrite(const QString& operation);
@@ -119,7 +125,8 @@ public:
     // raises EOraError naming the operation.
     QSqlQuery Execute(const QString& sql, const QVariantList& binds, const QString& operation);
     // The error as the dialect words it; when the database ended the
-    // session's transaction with it, as ETransactionRolledBack.
+    // session's transaction with it, as ETransactionRolledBack. A lost
+    // connection (EConnectionLost) leaves the session not connected.
     [[noreturn]] void RaiseError(const QSqlError& error, const QString& operation) const;
     // Lets every error handler of the session see the error, then raises it.
     [[noreturn]] void RaiseOraError(const EOraError& error) const;
@@ -153,6 +160,8 @@ private:
     bool FConnectPrompt = false;
     bool FNeverConnect = false;
     bool FConnected = false;
+    // Set from const error paths, like FInTransaction.
+    mutable bool FConnectionLost = false;
     // What the session believes; the database's own state wins
     // (TransactionLost), so it is corrected even in const error paths.
     mutable bool FInTransaction = false;

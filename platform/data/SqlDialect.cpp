@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 #include "platform/data/OraSession.h"
+#include "platform/data/PostgresDialect.h"
 #include "platform/data/RowStore.h"
 #include "platform/data/SqliteDialect.h"
 
@@ -69,6 +70,32 @@ std::unique_ptr<TSqlCursor> TSqlDialect::OpenCursor(TOraSession& session, const 
         session.RaiseError(query->lastError(), operation);
     QList<TColumnDesc> columns = DescribeColumns(*query);
     return std::make_unique<TQtSqlCursor>(std::move(query), *this, std::move(columns));
+}
+
+int TSqlDialect::ExecuteStatement(TOraSession& session, const TTranslatedStatement& statement,
+                                  const QVariantList& values, const QString& operation) const
+{
+    QSqlQuery query(session.Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement.Sql))
+        session.RaiseError(query.lastError(), operation);
+    for (int i = 0; i < statement.Binds.size() && i < values.size(); ++i) {
+        if (statement.NamedBinds)
+            query.bindValue(u':' + statement.Binds.at(i), values.at(i));
+        else
+            query.addBindValue(values.at(i));
+    }
+    if (!query.exec())
+        session.RaiseError(query.lastError(), operation);
+    return query.numRowsAffected();
+}
+
+void TSqlDialect::PrepareStatement(TOraSession& session, const TTranslatedStatement& statement,
+                                   const QString& operation) const
+{
+    QSqlQuery query(session.Database());
+    if (!query.prepare(statement.Sql))
+        session.RaiseError(query.lastError(), operation);
 }
 
 void TSqlDialect::BeforeOpen(TOraSession& session, QSqlDatabase& db) const
@@ -183,6 +210,8 @@ std::unique_ptr<TSqlDialect> CreateSqlDialect(const QString& driverName)
 {
     if (driverName.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) == 0)
         return std::make_unique<TSqliteDialect>();
+    if (driverName.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
+        return std::make_unique<TPostgresDialect>();
     if (driverName.compare(QLatin1String("QOCI"), Qt::CaseInsensitive) == 0)
         return std::make_unique<TOracleDialect>();
     throw EDatabaseError(QStringLiteral("The data-access layer has no dialect for the database driver %1").arg(driverName));

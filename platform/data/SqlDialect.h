@@ -107,6 +107,14 @@ public:
     // connection.
     virtual std::unique_ptr<TSqlCursor> OpenCursor(TOraSession& session, const TTranslatedStatement& statement,
                                                    const QVariantList& values, const QString& operation) const;
+    // Runs a statement that returns no rows (DML) with its values; gives the
+    // number of rows it changed (-1 when unknown). Raises EOraError naming
+    // the operation. This one goes through a QSqlQuery of the connection.
+    virtual int ExecuteStatement(TOraSession& session, const TTranslatedStatement& statement,
+                                 const QVariantList& values, const QString& operation) const;
+    // Checks a query or DML statement against the database without running it.
+    virtual void PrepareStatement(TOraSession& session, const TTranslatedStatement& statement,
+                                  const QString& operation) const;
     // The columns of an executed query.
     virtual QList<TColumnDesc> DescribeColumns(const QSqlQuery& query) const;
     // A value for the database, and a value from it, for a field type.
@@ -143,12 +151,16 @@ public:
     // The parameters of a stored procedure, in declaration order.
     virtual QList<TProcParamDesc> DescribeProcedure(TOraSession& session, const QString& name) const = 0;
 
+    // The session's Server as it may be shown (in errors, logs): without a
+    // password the connection settings may hold.
+    virtual QString ServerText(const QString& server) const { return server; }
+
     // The driver's error as our exception: "<operation>: <database text>".
     virtual std::unique_ptr<EOraError> MakeError(const QSqlError& error, const QString& operation,
                                                  const TOraSession& session) const;
 };
 
-// The dialect for a Qt driver name ("QSQLITE", "QOCI"); raises EDatabaseError
+// The dialect for a Qt driver name ("QSQLITE", "QPSQL", "QOCI"); raises EDatabaseError
 // for a driver the layer does not carry yet.
 std::unique_ptr<TSqlDialect> CreateSqlDialect(const QString& driverName);
 
