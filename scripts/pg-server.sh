@@ -13,8 +13,8 @@
 #
 # The server listens on 127.0.0.1 only (and a socket inside DIR), accepts the
 # roles of the cluster without a password from this machine (trust: the
-# cluster lives only as long as the tests and holds demo data), except roles
-# named zel_pw*, which must give a password, and runs as an
+# cluster lives only as long as the tests and holds demo data), except
+# members of the role zel_pw_users, who must give a password, and runs as an
 # unprivileged user: PostgreSQL refuses to run as root, and CI runs as root,
 # so then the cluster belongs to "nobody".
 #
@@ -73,10 +73,10 @@ start() {
   fi
   as_owner "$bindir/initdb" -D "$dir/data" -U "$superuser" -A trust -E UTF8 --locale=C.UTF-8 \
     --no-sync >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; return 1; }
-  # Roles named zel_pw* must give their password (for the tests of the
-  # password prompt); the rules are read top down.
+  # Members of the role zel_pw_users must give their password (for the
+  # tests of the password prompt); the rules are read top down.
   local hba="$dir/data/pg_hba.conf"
-  as_owner sh -c "{ echo 'host all /^zel_pw 127.0.0.1/32 scram-sha-256'; cat '$hba'; } >'$hba.new' && mv '$hba.new' '$hba'"
+  as_owner sh -c "{ echo 'host all +zel_pw_users 127.0.0.1/32 scram-sha-256'; cat '$hba'; } >'$hba.new' && mv '$hba.new' '$hba'"
 
   local port tries
   for tries in 1 2 3 4 5 6 7 8; do

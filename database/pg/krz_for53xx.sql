@@ -178,3 +178,5 @@ SELECT p.param_name   AS param_name,
 
 GRANT SELECT ON v_bq_session, v_bq_calc_history, v_bq_acquirer, v_bq_allow_acquirer, v_bq_param
   TO PUBLIC;
+-- The console lists the users at log-in and finds the one a role is.
+GRANT SELECT ON bq_user TO PUBLIC;

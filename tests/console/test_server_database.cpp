@@ -57,9 +57,11 @@ private slots:
         demo.today = QDate(2027, 3, 30);
         zel::database::FillPgDemoData(FDb->As(), demo);
         zel::database::CreateDemoRoles(FDb->As());
+        // Members of zel_pw_users must give their password (scripts/pg-server.sh).
         auto owner = FDb->Connect();
-        if (!owner->Value("SELECT 1 FROM pg_roles WHERE rolname = $1", { PgText(PasswordRole) }))
-            owner->Exec("CREATE ROLE " + zel::database::PgIdentifier(PasswordRole) + " LOGIN");
+        CreateRole(*owner, PasswordRole);
+        CreateRole(*owner, QStringLiteral("zel_pw_users"));
+        owner->Exec("GRANT zel_pw_users TO " + zel::database::PgIdentifier(PasswordRole));
         owner->Exec("ALTER ROLE " + zel::database::PgIdentifier(PasswordRole) + " PASSWORD "
             + "'" + Password.toUtf8() + "'");
         owner->Exec("GRANT CONNECT ON DATABASE " + zel::database::PgIdentifier(FDb->Name()) + " TO "
