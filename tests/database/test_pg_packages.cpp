@@ -355,7 +355,6 @@ private slots:
         QTest::newRow("update a session") << QByteArray("UPDATE krz_for53xx.bq_session SET cancel_date = NULL");
         QTest::newRow("make oneself a user") << QByteArray(
             "INSERT INTO krz_for53xx.bq_user VALUES (9, 'sidorov2', 'x', 1)");
-        QTest::newRow("read the users") << QByteArray("SELECT * FROM krz_for53xx.bq_user");
         QTest::newRow("calculate as someone else")
             << QByteArray("CALL krz_for53xx.bq_do_add_session(localtimestamp, 1, NULL)");
         QTest::newRow("cancel as someone else")
@@ -371,8 +370,10 @@ private slots:
         auto db = FDb->Connect(Sidorov);
         QVERIFY(Refusal(*db, sql).startsWith(QLatin1String("permission denied")));
         QCOMPARE(Snapshot(*reader), before);
-        // What the windows read stays readable.
+        // What the windows read stays readable, and so do the users the
+        // console lists at log-in.
         QCOMPARE(Int(db->Value("SELECT COUNT(*) FROM krz_for53xx.v_bq_session")), qint64(3));
+        QCOMPARE(Int(db->Value("SELECT COUNT(*) FROM krz_for53xx.bq_user")), qint64(3));
     }
 
     void tempSelectPack()
