@@ -307,6 +307,26 @@ bool TConsoleDatabase::SetServerUser(const zel::database::User& User)
     return true;
 }
 
+bool TConsoleDatabase::Reconnect()
+{
+    FErrorText.clear();
+    if (!FSession) {
+        FErrorText = Tr("База данных не подключена");
+        return false;
+    }
+    if (!FSession->ConnectionLost())
+        return true;
+    if (FServer)
+        return ConnectServerAs(FUser ? FUser->login : FSession->Username());
+    try {
+        FSession->Connect();
+        return true;
+    } catch (const std::exception& error) {
+        FErrorText = ExceptionMessage(error).trimmed();
+        return false;
+    }
+}
+
 void TConsoleDatabase::Close()
 {
     FOpen = false;

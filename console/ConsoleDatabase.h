@@ -63,6 +63,12 @@ public:
     std::function<std::optional<QString>(const QString& Role)> PasswordPrompt;
     QString ErrorText() const { return FErrorText; }
 
+    // A connection the server ended or that broke is not replaced behind
+    // the user's back (the session raises EConnectionLost until then): this
+    // connects again, as the same user, when it was lost. True when the
+    // session is connected; false with ErrorText().
+    bool Reconnect();
+
     // The session modules work in; null while the database is not open.
     TOraSession* Session() const { return FSession; }
 

@@ -21,6 +21,7 @@
 #include "console/ConsoleSettings.h"
 #include "console/LoginForm.h"
 #include "console/PasswordForm.h"
+#include "platform/data/OraSession.h"
 #include "console/ConsoleVersion.h"
 #include "console/ModuleCatalog.h"
 #include "console/ConsoleTexts.h"
@@ -421,6 +422,19 @@ void TConsoleMainForm::OpenCurrentService()
             + QLatin1Char('\n') + FDatabase->ErrorText());
         return;
     }
+
+    // The server ended the connection or it broke: a service opened now
+    // works on a new one.
+    const bool lost = FDatabase->Session()->ConnectionLost();
+    if (!FDatabase->Reconnect()) {
+        SetStatus(TrFormat("Сервис \"%s\" не открыт", service.Name));
+        ShowError(TrFormat("Сервис \"%s\" нельзя открыть: соединение с базой данных потеряно и не восстановлено.",
+                      service.Name)
+            + QLatin1Char('\n') + FDatabase->ErrorText());
+        return;
+    }
+    if (lost)
+        SetStatus(Tr("Соединение с базой данных восстановлено"));
 
     const QString mode = CurrentAccessMode();
     SetStatus(TrFormat("Открытие сервиса \"%s\"...", service.Name));

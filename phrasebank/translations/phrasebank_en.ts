@@ -173,6 +173,8 @@
     <message><source>Не удалось подключиться к серверу %s: %s</source><translation>Cannot connect to the server %s: %s</translation></message>
     <message><source>Не удалось подключиться к серверу %s: пароль не введен</source><translation>Cannot connect to the server %s: no password entered</translation></message>
     <message><source>Сервер %s принял вход не как пользователь %s</source><translation>The server %s did not log in as the user %s</translation></message>
+    <message><source>Сервис &quot;%s&quot; нельзя открыть: соединение с базой данных потеряно и не восстановлено.</source><translation>The service &quot;%s&quot; cannot be opened: the connection to the database was lost and could not be made again.</translation></message>
+    <message><source>Соединение с базой данных восстановлено</source><translation>The connection to the database is made again</translation></message>
     <message><source>Вход на сервер</source><translation>Server login</translation></message>
     <message><source>Сервер: %s</source><translation>Server: %s</translation></message>
     <message><source>&amp;Пароль пользователя %s:</source><translation>&amp;Password of the user %s:</translation></message>

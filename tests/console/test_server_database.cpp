@@ -9,6 +9,7 @@
 
 #include "../database/PgTestSupport.h"
 #include "console/ConsoleDatabase.h"
+#include "platform/data/OraErrors.h"
 #include "platform/data/OraSession.h"
 #include "platform/data/OraStoredProc.h"
 #include "platform/rtl/Exceptions.h"
@@ -169,6 +170,35 @@ private slots:
         QVERIFY2(database.Open(address, false), qPrintable(database.ErrorText()));
         QVERIFY(!database.DisplayName().contains(QStringLiteral("s3cret")));
         QVERIFY(database.DisplayName().contains(FDb->Name()));
+    }
+
+    // The server ends the connection: the next call says so and the session
+    // stays lost; the console connects again as the same user and goes on.
+    void lostConnectionIsMadeAgain()
+    {
+        TConsoleDatabase database;
+        QVERIFY2(database.Open(Address(QStringLiteral("admin")), false), qPrintable(database.ErrorText()));
+        QVERIFY(database.SetUser(QStringLiteral("petrova")));
+        QVERIFY(database.Reconnect()); // nothing lost: nothing to do
+        const int pid = [&] {
+            QSqlQuery query(database.Session()->Database());
+            return query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next() ? query.value(0).toInt() : 0;
+        }();
+        QVERIFY(pid > 0);
+        auto owner = FDb->Connect();
+        owner->Exec("SELECT pg_terminate_backend($1::integer)", { PgNumber(pid) });
+        bool lost = false;
+        try {
+            CanService(database);
+        } catch (const EConnectionLost&) {
+            lost = true;
+        }
+        QVERIFY(lost);
+        QVERIFY(database.Session()->ConnectionLost());
+        QVERIFY2(database.Reconnect(), qPrintable(database.ErrorText()));
+        QVERIFY(!database.Session()->ConnectionLost());
+        QCOMPARE(SessionRole(database), QStringLiteral("petrova"));
+        QCOMPARE(CanService(database), 1);
     }
 
     void faultsReadClearly_data()
