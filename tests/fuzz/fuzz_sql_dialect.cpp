@@ -1,9 +1,10 @@
-// Fuzz target: the dialect seam. Any statement is translated for SQLite (and
-// passed through for Oracle) or refused with a database error; the lexer's
+// Fuzz target: the dialect seam. Any statement is translated for SQLite and
+// PostgreSQL (and passed through for Oracle) or refused with a database error; the lexer's
 // helpers and the server-side filter condition take the same text.
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/data/PostgresDialect.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/SqliteDialect.h"
 
@@ -12,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         TSqliteDialect().Translate(text);
+    } catch (const EDatabaseError&) {
+    }
+    try {
+        TPostgresDialect().Translate(text);
     } catch (const EDatabaseError&) {
     }
     try {
