@@ -59,10 +59,11 @@ public:
     // Kept in memory for the driver only; never written anywhere.
     QString Password() const { return FPassword; }
     void SetPassword(const QString& password) { FPassword = password; }
-    // For SQLite the path of the main database file; for Oracle the service.
+    // For SQLite the path of the main database file; for PostgreSQL libpq's
+    // connection settings (PostgresDialect.h); for Oracle the service.
     QString Server() const { return FServer; }
     void SetServer(const QString& server);
-    // The Qt driver: "QSQLITE" (the default) or "QOCI".
+    // The Qt driver: "QSQLITE" (the default), "QPSQL" or "QOCI".
     QString DriverName() const { return FDriverName; }
     void SetDriverName(const QString& driverName);
     // The layer asks for no login itself: the console hands over connected

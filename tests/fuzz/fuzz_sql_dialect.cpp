@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/data/PostgresDialect.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/PostgresDialect.h"
 #include "platform/data/SqliteDialect.h"

@@ -3,6 +3,7 @@
 // naming PostgreSQL; server types read as the layer's field types.
 #include <QtTest>
 
+#include "platform/data/OraSession.h"
 #include "platform/data/PgConnection.h"
 #include "platform/data/PostgresDialect.h"
 #include "test_data_fixture.h"
@@ -22,6 +23,7 @@ private slots:
     void valuesFromText();
     void passwordIsNotShown_data();
     void passwordIsNotShown();
+    void failedConnectIsClearAndKeepsThePassword();
 };
 
 void TestDataPgDialect::translate_data()
@@ -221,6 +223,19 @@ void TestDataPgDialect::passwordIsNotShown()
     QFETCH(QString, server);
     QFETCH(QString, shown);
     QCOMPARE(TPostgresDialect().ServerText(server), shown);
+}
+
+void TestDataPgDialect::failedConnectIsClearAndKeepsThePassword()
+{
+    // Nothing listens on port 1 of this machine.
+    TOraSession session;
+    session.SetDriverName(QStringLiteral("QPSQL"));
+    session.SetServer(QStringLiteral("postgresql://anna:s3cret@127.0.0.1:1/corrections?connect_timeout=5"));
+    const QString message = MessageOf<EOraError>([&] { session.Connect(); });
+    QVERIFY2(message.startsWith(QLatin1String("Connecting to postgresql://anna:***@127.0.0.1:1/corrections")),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("s3cret")), qPrintable(message));
+    QVERIFY(!session.Connected());
 }
 
 QTEST_GUILESS_MAIN(TestDataPgDialect)

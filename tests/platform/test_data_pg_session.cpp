@@ -217,6 +217,49 @@ private slots:
                  QStringLiteral("Администратор"));
     }
 
+    void storedProcParametersComeFromTheServer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("described");
+        QTest::newRow("a function") << "krz_for53xx.BQ_PACK.GET_CAN_SERVICE" << "RESULT result 3";
+        QTest::newRow("one OUT") << "krz_for53xx.BQ_PACK.ADD_BQ_SESSION" << "P_SESSION_ID out 3";
+        QTest::newRow("two IN") << "krz_for53xx.BQ_PACK.CANCEL_BQ_CALC_HISTORY"
+                                << "P_CALC_HISTORY_ID in 3, P_CARD_NUMBER in 6";
+        QTest::newRow("text and number") << "KRZ_FOR53XX.bq_pack.set_bq_param" << "P_PARAM_NAME in 1, P_PARAM_VALUE in 6";
+        QTest::newRow("the translation package") << "oc_57xx.LANG_PACK.SAVE_RUSSIAN_PHRASE"
+                                                 << "P_TEXT in 1, P_ID_DFM in 3, P_NOTE in 1";
+    }
+    void storedProcParametersComeFromTheServer()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, described);
+        const auto session = NewSession();
+        QStringList got;
+        for (const TProcParamDesc& d : session->Dialect().DescribeProcedure(*session, name)) {
+            const char* mode = d.ParamType == ptInput ? "in" : d.ParamType == ptOutput ? "out"
+                : d.ParamType == ptResult                 ? "result"
+                                                          : "other";
+            got.append(QStringLiteral("%1 %2 %3").arg(d.Name, QLatin1String(mode)).arg(int(d.DataType)));
+        }
+        QCOMPARE(got.join(QStringLiteral(", ")), described);
+    }
+
+    void storedProcFunctionAndMissingProcedure()
+    {
+        const auto session = NewSession();
+        TOraStoredProc proc;
+        proc.SetName("spCan");
+        proc.SetSession(session.get());
+        proc.SetStoredProcName("krz_for53xx.BQ_PACK.GET_CAN_SERVICE");
+        proc.ExecProc();
+        QCOMPARE(proc.ParamByName("RESULT")->Value().toInt(), 1);
+        QVERIFY(!session->InTransaction());
+        proc.SetStoredProcName("krz_for53xx.BQ_PACK.NO_SUCH_THING");
+        const QString message = MessageOf<EOraError>([&] { proc.ExecProc(); });
+        QVERIFY2(message.contains(QLatin1String("procedure krz_for53xx.BQ_PACK.NO_SUCH_THING does not exist")),
+                 qPrintable(message));
+    }
+
     void blockCallsWithInParametersAndRollback()
     {
         const PgRows standing = FCheck->Exec("SELECT calc_history_id, card_num FROM krz_for53xx.bq_calc_history "
