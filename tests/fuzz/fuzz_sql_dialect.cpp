@@ -1,12 +1,12 @@
 // Fuzz target: the dialect seam. Any statement is translated for SQLite and
-// PostgreSQL (and passed through for Oracle) or refused with a database error; the lexer's
-// helpers and the server-side filter condition take the same text.
+// PostgreSQL (and passed through for Oracle) or refused with a database
+// error; the lexer's helpers and the server-side filter condition take the
+// same text.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/data/PostgresDialect.h"
 #include "platform/data/SqlDialect.h"
-#include "platform/data/PostgresDialect.h"
 #include "platform/data/SqliteDialect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
