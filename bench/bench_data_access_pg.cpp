@@ -207,7 +207,7 @@ struct Contenders {
         }
         if (!Qt.open())
             throw std::runtime_error(Qt.lastError().text().toStdString());
-        SessionId = Raw->Value("SELECT MAX(session_id) FROM krz_for53xx.bq_session")->toLongLong();
+        SessionId = Raw->Value("SELECT MAX(session_id) FROM krz_for53xx.v_bq_session")->toLongLong();
         Rows = RawLoop(Raw->Handle(), SessionId).Rows;
     }
     ~Contenders()
