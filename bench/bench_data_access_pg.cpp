@@ -394,14 +394,18 @@ int RunBenchmark(const QString& server, const QString& dataRoot, int repeat)
     const int addRepeat = std::max(1, std::min(repeat, 3));
     qint64 pgCorrections = -1;
     const double pgAdd = TimeAddSession(c.Session, addRepeat, &pgCorrections);
+    auto rollbackRaw = [&] {
+        if (PQtransactionStatus(c.Raw->Handle()) != PQTRANS_IDLE)
+            c.Raw->Exec("ROLLBACK");
+    };
     const double rawAdd = MedianMs(
         addRepeat,
         [&] {
             c.Raw->Exec("BEGIN");
             GSink = double(c.Raw->Value("CALL krz_for53xx.bq_pack__add_bq_session(NULL)")->toLongLong());
         },
-        [&] { c.Raw->Exec("ROLLBACK"); }, 0);
-    c.Raw->Exec("ROLLBACK");
+        [&] { rollbackRaw(); }, 0);
+    rollbackRaw();
 
     std::fprintf(stderr, "ADD_BQ_SESSION on SQLite...\n");
     const QString folder = EnsureDemoDatabase(dataRoot, QStringLiteral("large"), true);
