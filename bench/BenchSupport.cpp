@@ -253,10 +253,10 @@ QString YesNo(bool met)
     return met ? QStringLiteral("yes") : QStringLiteral("NO");
 }
 
-void PrintTable(const std::vector<Figure>& figures)
+void PrintTable(const std::vector<Figure>& figures, const QString& rawHeader)
 {
     const QStringList headers = { QStringLiteral("Figure"),         QStringLiteral("Target"),
-                                  QStringLiteral("Ours"),           QStringLiteral("raw sqlite3"),
+                                  QStringLiteral("Ours"),           rawHeader,
                                   QStringLiteral("QSqlQueryModel"), QStringLiteral("ours/raw"),
                                   QStringLiteral("ours/model"),     QStringLiteral("Met") };
     std::vector<QStringList> rows;

@@ -90,7 +90,8 @@ struct Figure {
     QString RatioModel; // ours / QSqlQueryModel
     QString Met;        // "yes", "no" or "-"
 };
-void PrintTable(const std::vector<Figure>& figures);
+// rawHeader: the title of the raw contender's column.
+void PrintTable(const std::vector<Figure>& figures, const QString& rawHeader = QStringLiteral("raw sqlite3"));
 
 QString Ms(double ms);
 QString MiB(double bytes);

@@ -424,7 +424,7 @@ int RunBenchmark(const QString& server, const QString& dataRoot, int repeat)
                         Ms(sqliteAdd) + QStringLiteral(" (SQLite)"), Ratio(pgAdd, rawAdd), Ratio(pgAdd, sqliteAdd),
                         QStringLiteral("-") });
 
-    PrintTable(figures);
+    PrintTable(figures, QStringLiteral("raw libpq"));
     out << "\nRaw values: " << rawAll.Rows << " rows = " << qint64(rawBytes)
         << " bytes: 8 per number or date-time cell, the UTF-8 length of a text cell, 0 for null.\n"
         << "Raw first rows: libpq's single-row mode, the query cancelled after row " << FirstRows

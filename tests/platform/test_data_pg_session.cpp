@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 #include <memory>
 
 #include "../database/PgTestSupport.h"
@@ -459,6 +462,47 @@ private slots:
         session->Disconnect();
         session->Connect();
         QCOMPARE(pack.ExecProc("GET_CAN_SERVICE", {}).toInt(), 1);
+        pack.ExecProc("ADD_BQ_SESSION", { QVariant() });
+        session->Commit();
+        QCOMPARE(Scalar(*FCheck, "SELECT count(*) FROM krz_for53xx.bq_session"), 4);
+    }
+
+    // The connection ends while the calculation runs: the call waits inside
+    // the package for the sessions' lock another connection holds, and the
+    // server ends it there. Nothing of it is written, the error says the
+    // connection was lost, and a new connection goes on.
+    void connectionEndedInTheMiddleOfACalculation()
+    {
+        const auto session = NewSession();
+        TOraPackage pack;
+        pack.SetName("pkBQ");
+        pack.SetSession(session.get());
+        pack.SetPackageName("krz_for53xx.BQ_PACK");
+        const int pid = BackendPid(*session);
+        const QByteArray before = Snapshot(*FCheck);
+        auto holder = FDb->Connect();
+        holder->Exec("BEGIN");
+        holder->Exec("LOCK TABLE krz_for53xx.bq_session IN SHARE ROW EXCLUSIVE MODE");
+        const QString settings = FDb->As();
+        std::thread killer([settings, pid] {
+            PgConnection admin(settings);
+            // Once the call waits for the lock, end its connection.
+            for (int i = 0; i < 200; ++i) {
+                const PgValue waiting = admin.Value(
+                    "SELECT wait_event_type FROM pg_stat_activity WHERE pid = $1::integer", {PgNumber(pid)});
+                if (waiting && *waiting == "Lock")
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            admin.Exec("SELECT pg_terminate_backend($1::integer)", {PgNumber(pid)});
+        });
+        const QString message = MessageOf<EConnectionLost>([&] { pack.ExecProc("ADD_BQ_SESSION", { QVariant() }); });
+        killer.join();
+        holder->Exec("ROLLBACK");
+        QVERIFY2(message.contains(QLatin1String("the connection to the database server was lost")), qPrintable(message));
+        QVERIFY(!session->Connected());
+        QCOMPARE(Snapshot(*FCheck), before);
+        session->Connect();
         pack.ExecProc("ADD_BQ_SESSION", { QVariant() });
         session->Commit();
         QCOMPARE(Scalar(*FCheck, "SELECT count(*) FROM krz_for53xx.bq_session"), 4);
