@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ConsoleCalls.h"
 #include "console/ConsoleDatabase.h"
 #include "database/ZelDatabase.h"
 #include "platform/data/OraSession.h"
@@ -13,21 +14,6 @@
 #include "platform/rtl/Exceptions.h"
 
 namespace {
-
-int CanService(TConsoleDatabase& database)
-{
-    TOraStoredProc proc;
-    proc.SetSession(database.Session());
-    proc.SetSQL({ QStringLiteral("begin"), QStringLiteral("  :RESULT := krz_for53xx.BQ_PACK.GET_CAN_SERVICE;"),
-        QStringLiteral("end;") });
-    proc.ParamByName(QStringLiteral("RESULT"))->SetParamType(ptOutput);
-    proc.ExecProc();
-    const int result = proc.ParamByName(QStringLiteral("RESULT"))->AsInteger();
-    // The call may leave a transaction open: end it, so that the other
-    // console can write.
-    database.Session()->Rollback();
-    return result;
-}
 
 // Runs a calculation and commits it, as the main window does; the new session.
 qint64 Calculate(TConsoleDatabase& database)

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../database/PgTestSupport.h"
+#include "ConsoleCalls.h"
 #include "console/ConsoleDatabase.h"
 #include "platform/data/OraErrors.h"
 #include "platform/data/OraSession.h"
@@ -20,17 +21,6 @@ namespace {
 
 const QString PasswordRole = QStringLiteral("zel_pw_console");
 const QString Password = QStringLiteral("s3cret-Пароль");
-
-int CanService(TConsoleDatabase& database)
-{
-    TOraStoredProc proc;
-    proc.SetSession(database.Session());
-    proc.SetSQL({ QStringLiteral("begin"), QStringLiteral("  :RESULT := krz_for53xx.BQ_PACK.GET_CAN_SERVICE;"),
-        QStringLiteral("end;") });
-    proc.ParamByName(QStringLiteral("RESULT"))->SetParamType(ptOutput);
-    proc.ExecProc();
-    return proc.ParamByName(QStringLiteral("RESULT"))->AsInteger();
-}
 
 QString SessionRole(TConsoleDatabase& database)
 {

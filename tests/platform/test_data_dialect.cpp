@@ -2,6 +2,8 @@
 // carry give an error naming them; the acquirer query runs as written.
 #include <QtTest>
 
+#include "tests/platform/WindowQueries.h"
+
 #include <memory>
 
 #include "platform/data/OraQuery.h"
@@ -214,20 +216,7 @@ void TestDataDialect::acquirerQueryRunsAsWritten()
     std::unique_ptr<TOraSession> session(fixture.NewSession());
     TOraQuery query;
     query.SetSession(session.get());
-    query.SetSQL({
-        "SELECT DECODE(VAAA.ACQUIRER_ID, NULL, '-', ",
-        "              DECODE(VAAA.CANCEL_USER_ID, NULL, '+', '-')) AS RCHECK,",
-        "       EM.ID,",
-        "       EM.NAME,",
-        "       EM.IN_WORK,",
-        "       EM.IN_WORK_KRZ,",
-        "       EM.FULL_NAME",
-        "FROM  &SHEMA.V_BQ_ACQUIRER EM, ",
-        "      &SHEMA.V_BQ_ALLOW_ACQUIRER VAAA",
-        "WHERE EM.ID = VAAA.ACQUIRER_ID(+)",
-        "  and ((em.in_work = 1 and em.in_work_krz = 1) or vaaa.acquirer_id is not null)",
-        "&ORDER &FIELD",
-    });
+    query.SetSQL(windowsql::AcquirersQuery);
     query.MacroByName("shema")->SetValue("ZS");
     query.MacroByName("order")->SetValue("ORDER BY");
     query.MacroByName("field")->SetValue("ID");
