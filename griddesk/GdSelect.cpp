@@ -1,8 +1,9 @@
 // Check, uncheck or invert every row. Without a row handler the marks are
 // written in one pass through the data set's bulk field write (no record
-// moves, one notice to the grids); with a row handler, or when changes go to
-// the database, row by row with a progress dialog that can be cancelled
-// (rows done stay done).
+// moves, one notice to the grids; checking or unchecking all reaches the
+// rows not fetched yet without fetching them); with a row handler, or when
+// changes go to the database, row by row with a progress dialog that can be
+// cancelled (rows done stay done).
 #include "griddesk/GdCommon.h"
 #include "griddesk/GdProcedures.h"
 
@@ -39,7 +40,10 @@ void SelectRows(TDataSet* DataSet, unsigned char Mode, const QString& FieldName,
 
     if (aux)
         (*AuxHandler)(DataSet);
-    if (!byRow && DataSet->ChangesStayLocal() && DataSet->CanModify()) {
+    if (!byRow && Mode != 3 && DataSet->ChangesStayLocal() && DataSet->CanModify()) {
+        // One mark for every row: the rows not fetched yet get it as they come.
+        DataSet->SetFieldValueOfAll(field, NewMark(Mode, false) ? checkedValue : uncheckedValue);
+    } else if (!byRow && DataSet->ChangesStayLocal() && DataSet->CanModify()) {
         DataSet->SetFieldValues(field, [&](const QVariant& old, QVariant& now) {
             const bool was = IsChecked(field, old);
             const bool mark = NewMark(Mode, was);

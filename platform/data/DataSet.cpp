@@ -171,6 +171,7 @@ void TDataSet::CloseAll()
     FView.clear();
     FInserted.clear();
     FEdited.Clear();
+    FPendingWrites.clear();
     FEditBuffer.clear();
     FRowsFetchedPending = false;
     FState = dsInactive;
@@ -279,6 +280,7 @@ void TDataSet::ResetRows(const QList<TColumnDef>& columns)
     FView.clear();
     FInserted.clear();
     FEdited.Clear();
+    FPendingWrites.clear();
     FEditBuffer.clear();
     FCurrent = -1;
     FBof = FEof = true;
@@ -289,6 +291,7 @@ void TDataSet::StopFetching()
     if (!FCursorOpen)
         return;
     FCursorOpen = false;
+    FPendingWrites.clear(); // no row is still to come
     FStore.Squeeze(); // no more rows: no room kept for them
     CloseCursor();
 }
@@ -454,6 +457,8 @@ int TDataSet::FetchBatch()
     bool atEnd = false;
     auto indexNewRows = [&] {
         for (qint64 p = firstNew; p < FStore.RowCount(); ++p) {
+            if (!FPendingWrites.empty())
+                ApplyPendingWrites(std::uint32_t(p));
             if (!FOrderIdentity)
                 FOrder.push_back(std::uint32_t(p));
             if (FilterActive() && RowMatches(std::uint32_t(p)))
@@ -578,7 +583,7 @@ void TDataSet::MaterializeOrder()
 
 bool TDataSet::RowMatches(std::uint32_t phys) const
 {
-    return FFilter.Matches([this, phys](int i) { return RowValue(phys, i); });
+    return FFilter->Matches([this, phys](int i) { return RowValue(phys, i); });
 }
 
 void TDataSet::RebuildView()
@@ -610,7 +615,7 @@ void TDataSet::PrepareFilter()
             throw;
         }
     }
-    FFilter = std::move(filter);
+    FFilter = std::make_shared<const TLocalFilter>(std::move(filter));
     RebuildView();
 }
 
@@ -1227,8 +1232,7 @@ void TDataSet::Notification(TComponent* component, TOperation operation)
 // Writing one field of every row
 // ---------------------------------------------------------------------------
 
-int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVariant& old, QVariant& now)>& Change,
-                             std::vector<int>* Changed)
+int TDataSet::CheckWritableField(TField* field)
 {
     CheckBrowseMode();
     if (!LocalUpdates())
@@ -1241,8 +1245,45 @@ int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVari
         DatabaseError(QStringLiteral("Field does not belong to this dataset"), this);
     if (field->ReadOnly())
         DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()), this);
-    FetchAll();
+    return index;
+}
 
+int TDataSet::SetFieldValues(TField* field, const std::function<bool(const QVariant& old, QVariant& now)>& Change,
+                             std::vector<int>* Changed)
+{
+    const int index = CheckWritableField(field);
+    FetchAll();
+    return WriteViewRows(index, Change, Changed);
+}
+
+int TDataSet::SetFieldValueOfAll(TField* field, const QVariant& Value)
+{
+    const int index = CheckWritableField(field);
+    const QVariant value = ConvertToFieldType(Value, field->DataType());
+    if (FCursorOpen) {
+        // The rows to come that an earlier write would reach are all
+        // reached by this one, which comes after it.
+        if (!FilterActive())
+            std::erase_if(FPendingWrites, [index](const TPendingWrite& w) { return w.Field == index; });
+        FPendingWrites.push_back({index, value, FilterActive() ? FFilter : nullptr});
+    }
+    return WriteViewRows(index, [&value](const QVariant&, QVariant& now) {
+        now = value;
+        return true;
+    }, nullptr);
+}
+
+void TDataSet::ApplyPendingWrites(std::uint32_t phys)
+{
+    for (const TPendingWrite& w : FPendingWrites)
+        if (!w.Filter || w.Filter->Matches([this, phys](int i) { return RowValue(phys, i); }))
+            FEdited.Set(phys, w.Field, w.Value);
+}
+
+int TDataSet::WriteViewRows(int index, const std::function<bool(const QVariant& old, QVariant& now)>& Change,
+                            std::vector<int>* Changed)
+{
+    TField* field = FFields.at(index);
     const TFieldType type = field->DataType();
     int count = 0;
     const qint64 rows = ViewCount();

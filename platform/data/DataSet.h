@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/data/EditOverlay.h"
@@ -132,6 +133,15 @@ public:
     int SetFieldValues(TField* field, const std::function<bool(const QVariant& old, QVariant& now)>& Change,
                        std::vector<int>* Changed = nullptr);
 
+    // Writes Value into one field of every row of the view, the rows not
+    // fetched yet too, without fetching them: the rows fetched so far at
+    // once, each later row as it is fetched (when it passes the local filter
+    // in force now, as it would have in the view). Checking or unchecking a
+    // million rows then costs what the fetched rows cost. The same checks and
+    // the one data-set change as SetFieldValues. Returns the number of
+    // fetched rows written.
+    int SetFieldValueOfAll(TField* field, const QVariant& Value);
+
     // --- data sources -------------------------------------------------------
     void DisableControls();
     // The last one tells the data sources once: a change of rows or position
@@ -240,7 +250,7 @@ private:
     // order and view
     qint64 OrderCount() const { return FOrderIdentity ? FStore.RowCount() : qint64(FOrder.size()); }
     std::uint32_t OrderAt(qint64 i) const { return FOrderIdentity ? std::uint32_t(i) : FOrder[size_t(i)]; }
-    bool FilterActive() const { return FFiltered && !FFilter.Empty(); }
+    bool FilterActive() const { return FFiltered && FFilter && !FFilter->Empty(); }
     qint64 ViewCount() const { return FilterActive() ? qint64(FView.size()) : OrderCount(); }
     std::uint32_t ViewAt(qint64 i) const { return FilterActive() ? FView[size_t(i)] : OrderAt(i); }
     void MaterializeOrder();
@@ -321,7 +331,22 @@ private:
     QString FFilterText;
     bool FFiltered = false;
     TFilterOptions FFilterOptions;
-    TLocalFilter FFilter;
+    // Replaced, never changed, when the filter changes: a write waiting for
+    // rows not fetched yet keeps the filter it was made under.
+    std::shared_ptr<const TLocalFilter> FFilter;
+    // A value written into one field of every row of the view while rows
+    // were still to come: each row fetched later gets it when it passes
+    // Filter (null: every row), in the order the writes were made.
+    struct TPendingWrite {
+        int Field = -1;
+        QVariant Value;
+        std::shared_ptr<const TLocalFilter> Filter;
+    };
+    std::vector<TPendingWrite> FPendingWrites;
+    void ApplyPendingWrites(std::uint32_t phys);
+    int CheckWritableField(TField* field);
+    int WriteViewRows(int index, const std::function<bool(const QVariant& old, QVariant& now)>& Change,
+                      std::vector<int>* Changed);
 };
 
 // Reads the fields of a data set at a fetched row for the length of a block

@@ -76,14 +76,16 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("checked");
-        QTest::newRow("check all") << 0 << Rows;
-        QTest::newRow("uncheck all") << 1 << 0;
-        QTest::newRow("invert") << 3 << Rows / 2;
+        QTest::addColumn<bool>("fetchesAll"); // the new mark depends on the old one
+        QTest::newRow("check all") << 0 << Rows << false;
+        QTest::newRow("uncheck all") << 1 << 0 << false;
+        QTest::newRow("invert") << 3 << Rows / 2 << true;
     }
     void everyRowGetsItsMark()
     {
         QFETCH(int, mode);
         QFETCH(int, checked);
+        QFETCH(bool, fetchesAll);
         auto query = ManyRows();
         query->SetRecNo(10);
         TDataSource source;
@@ -104,7 +106,9 @@ private slots:
         else
             intf->InvertCheck();
 
-        QCOMPARE(query->RowCountFetched(), Rows);
+        QCOMPARE(query->RowCountFetched() == Rows, fetchesAll);
+        // The rows fetched after the marking carry their marks as well.
+        QCOMPARE(query->RecordCount(), Rows);
         const TMarks marks = CountMarks(query.get(), [&](int id) { return mode == 0 || (mode == 3 && id % 2 == 1); });
         QCOMPARE(marks.Checked, checked);
         QCOMPARE(marks.Wrong, 0);

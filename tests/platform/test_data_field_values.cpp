@@ -1,6 +1,7 @@
 // Writing one field of every row at once (check marks): each row reads its
 // own new value afterwards, whether it was fetched late, edited before or
-// after, inserted locally, or hidden by a local filter; nothing moves; a data
+// after, inserted locally, or hidden by a local filter; one value for all
+// rows reaches the rows not fetched yet; nothing moves; a data
 // set whose changes go to the database refuses.
 #include <QtTest>
 
@@ -123,6 +124,75 @@ private slots:
         QCOMPARE(Marks(), QStringLiteral("------"));
     }
 
+    // One value for every row reaches the rows still to come without
+    // fetching them, each as the view would have held it at the write.
+    void oneValueForRowsStillToCome()
+    {
+        TOraQuery query;
+        query.SetSession(FSession.get());
+        query.SetLocalUpdate(true);
+        query.SetFetchRows(2);
+        query.SetSQL({ "select '-' as RCHECK, v.ID, v.IS_CANCELED from ZS.V_ITEMS v order by v.ID" });
+        query.Open();
+        TField* mark = query.FieldByName("RCHECK");
+        auto reopen = [&] { // new fields each time
+            query.Close();
+            query.Open();
+            mark = query.FieldByName("RCHECK");
+        };
+        auto marks = [&] {
+            QString text;
+            for (int row = 0; row < query.RecordCount(); ++row)
+                text += query.ValueAt(row, mark->Index()).toString();
+            return text;
+        };
+
+        QCOMPARE(query.SetFieldValueOfAll(mark, "+"), 2);
+        QCOMPARE(query.RowCountFetched(), 2);
+        // The next write to every row supersedes it; a row edited after it
+        // keeps its own value.
+        query.SetFieldValueOfAll(mark, "*");
+        query.SetRecNo(5);
+        query.Edit();
+        mark->SetAsString("-");
+        query.Post();
+        QCOMPARE(marks(), QStringLiteral("****-*"));
+
+        // Under a filter, only the rows it lets through; a later write under
+        // another filter comes after it; the filters are those of the writes,
+        // not the one in force when the rows arrive.
+        reopen();
+        query.SetFilter("IS_CANCELED = 0");
+        query.SetFiltered(true);
+        query.SetFieldValueOfAll(mark, "+");
+        query.SetFilter("ID >= 4");
+        query.SetFieldValueOfAll(mark, "x");
+        QVERIFY(query.RowCountFetched() < 3);
+        query.SetFiltered(false);
+        QCOMPARE(marks(), QStringLiteral("+-+xxx"));
+
+        // A filter on the written field: the rows leave the view as they come.
+        reopen();
+        query.SetFilter("RCHECK = '-'");
+        query.SetFiltered(true);
+        query.SetFieldValueOfAll(mark, "+");
+        QCOMPARE(query.RecordCount(), 0);
+        query.SetFiltered(false);
+        QCOMPARE(marks(), QStringLiteral("++++++"));
+
+        // Writes that depend on the old value see the pending ones.
+        reopen();
+        query.SetFieldValueOfAll(mark, "+");
+        QCOMPARE(query.SetFieldValues(mark, Invert), 6);
+        QCOMPARE(marks(), QStringLiteral("------"));
+
+        // A refresh reads the rows anew, without the writes.
+        reopen();
+        query.SetFieldValueOfAll(mark, "+");
+        query.Refresh();
+        QCOMPARE(marks(), QStringLiteral("------"));
+    }
+
     void refusals()
     {
         TOraQuery remote;
@@ -131,8 +201,12 @@ private slots:
         remote.Open();
         QVERIFY(MessageOf<EDatabaseError>([&] { remote.SetFieldValues(remote.Fields(0), Invert); })
                     .contains("record by record"));
+        QVERIFY(MessageOf<EDatabaseError>([&] { remote.SetFieldValueOfAll(remote.Fields(0), "+"); })
+                    .contains("record by record"));
         FQuery->SetReadOnly(true);
         QVERIFY(MessageOf<EDatabaseError>([&] { FQuery->SetFieldValues(FQuery->Fields(0), Invert); })
+                    .contains("read-only"));
+        QVERIFY(MessageOf<EDatabaseError>([&] { FQuery->SetFieldValueOfAll(FQuery->Fields(0), "+"); })
                     .contains("read-only"));
         FQuery->SetReadOnly(false);
         QVERIFY(MessageOf<EDatabaseError>([&] { FQuery->SetFieldValues(remote.Fields(0), Invert); })
