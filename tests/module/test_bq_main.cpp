@@ -348,6 +348,27 @@ private slots:
         QVERIFY(!form->Session()->InTransaction());
     }
 
+    // "Выделить все" right after opening, while most corrections are still
+    // to be read: cancelling then reaches every one of them.
+    void checkAllReachesRowsNotReadYet()
+    {
+        dbtest::Reader reader(Folder());
+        TfmBQMain* form = Open();
+        QVERIFY(form);
+        TOraQuery* history = form->oqBQCalcHistory;
+        const QVariant session = Field(form->OraQuery1, "SESSION_ID");
+        QMap<qint64, bool> expected = Corrections(reader, session);
+        QVERIFY(history->RowCountFetched() < expected.size());
+        QVERIFY(ClickAction(form, form->tbtnCheckAll));
+        QVERIFY(history->CanFetchMore());
+        TBoxes boxes;
+        QVERIFY(ClickAction(form, form->tbtnCancelCalcHistory));
+        QCOMPARE(boxes.New().size(), 1); // the question only
+        for (bool& cancelled : expected)
+            cancelled = true;
+        QCOMPARE(Corrections(reader, session), expected);
+    }
+
     // Alt and a digit over the corrections open the quick search under the
     // grid; typing a card number moves to that card.
     void quickSearchFindsACard()
