@@ -654,6 +654,8 @@ private slots:
         TfmBQMain* form = Open();
         QVERIFY(form);
         QCOMPARE(RussianTexts(form), QStringList());
+        // The caption is the service's name, set by the service, not translated.
+        QCOMPARE(form->Caption(), QStringLiteral("Вельта (КРЖ)"));
         QCOMPARE(form->gbBQSession->Caption(), QStringLiteral("Sessions"));
         QCOMPARE(form->acCheckAll->Caption(), QStringLiteral("Check all"));
         QCOMPARE(form->dbgrdBQSession->Columns(1)->GroupName(), QStringLiteral("Calculation"));
