@@ -1267,10 +1267,22 @@ int TDataSet::SetFieldValueOfAll(TField* field, const QVariant& Value)
             std::erase_if(FPendingWrites, [index](const TPendingWrite& w) { return w.Field == index; });
         FPendingWrites.push_back({index, value, FilterActive() ? FFilter : nullptr});
     }
-    return WriteViewRows(index, [&value](const QVariant&, QVariant& now) {
-        now = value;
-        return true;
-    }, nullptr);
+    if (FilterActive())
+        return WriteViewRows(index, [&value](const QVariant&, QVariant& now) {
+            now = value;
+            return true;
+        }, nullptr);
+    // Every fetched row is in the view (a deleted one is never shown again):
+    // one fill instead of a visit per row.
+    FEdited.SetFirstRows(std::uint32_t(FStore.RowCount()), index, value);
+    for (auto& values : FInserted) {
+        values.resize(size_t(FFields.size()));
+        values[size_t(index)] = value;
+    }
+    const int count = int(ViewCount());
+    if (count > 0)
+        DataEvent(deDataSetChange);
+    return count;
 }
 
 void TDataSet::ApplyPendingWrites(std::uint32_t phys)

@@ -1,5 +1,7 @@
 #include "platform/data/EditOverlay.h"
 
+#include <algorithm>
+
 namespace {
 
 bool SameValue(const QVariant& a, const QVariant& b)
@@ -32,32 +34,56 @@ const QVariant* TEditOverlay::Find(std::uint32_t row, int field) const
     return it == f->Spill.constEnd() ? nullptr : &*it;
 }
 
+TEditOverlay::FieldChanges& TEditOverlay::FieldOf(int field)
+{
+    if (const FieldChanges* f = FindField(field))
+        return const_cast<FieldChanges&>(*f);
+    FFields.push_back(FieldChanges());
+    FFields.back().Field = field;
+    return FFields.back();
+}
+
+int TEditOverlay::CodeOf(FieldChanges& f, const QVariant& value)
+{
+    for (int i = 0; i < f.Values.size(); ++i)
+        if (SameValue(f.Values.at(i), value))
+            return i + 1;
+    if (f.Values.size() >= MaxCodedValues)
+        return 0;
+    f.Values.append(value);
+    return int(f.Values.size());
+}
+
 void TEditOverlay::Set(std::uint32_t row, int field, const QVariant& value)
 {
-    FieldChanges* f = const_cast<FieldChanges*>(FindField(field));
-    if (!f) {
-        FFields.push_back(FieldChanges());
-        f = &FFields.back();
-        f->Field = field;
-    }
-    int code = 0;
-    for (int i = 0; i < f->Values.size() && code == 0; ++i)
-        if (SameValue(f->Values.at(i), value))
-            code = i + 1;
-    if (code == 0 && f->Values.size() < MaxCodedValues) {
-        f->Values.append(value);
-        code = int(f->Values.size());
-    }
+    FieldChanges& f = FieldOf(field);
+    const int code = CodeOf(f, value);
     if (code == 0) {
-        if (row < f->Codes.size())
-            f->Codes[row] = 0;
-        f->Spill.insert(row, value);
+        if (row < f.Codes.size())
+            f.Codes[row] = 0;
+        f.Spill.insert(row, value);
         return;
     }
-    if (row >= f->Codes.size())
-        f->Codes.resize(size_t(row) + 1, 0);
-    f->Codes[row] = std::uint16_t(code);
-    f->Spill.remove(row);
+    if (row >= f.Codes.size())
+        f.Codes.resize(size_t(row) + 1, 0);
+    f.Codes[row] = std::uint16_t(code);
+    f.Spill.remove(row);
+}
+
+void TEditOverlay::SetFirstRows(std::uint32_t rows, int field, const QVariant& value)
+{
+    FieldChanges& f = FieldOf(field);
+    const int code = CodeOf(f, value);
+    if (code == 0) {
+        for (std::uint32_t row = 0; row < rows; ++row)
+            Set(row, field, value);
+        return;
+    }
+    if (rows > f.Codes.size())
+        f.Codes.resize(rows);
+    std::fill(f.Codes.begin(), f.Codes.begin() + rows, std::uint16_t(code));
+    if (!f.Spill.isEmpty())
+        f.Spill.removeIf([rows](const auto& entry) { return entry.key() < rows; });
 }
 
 void TEditOverlay::RemoveRow(std::uint32_t row)

@@ -23,6 +23,8 @@ public:
     // was not changed.
     const QVariant* Find(std::uint32_t row, int field) const;
     void Set(std::uint32_t row, int field, const QVariant& value);
+    // The same for rows [0, rows): one fill of the field's codes.
+    void SetFirstRows(std::uint32_t rows, int field, const QVariant& value);
     // Forgets every change of row (a deleted row).
     void RemoveRow(std::uint32_t row);
     bool RowChanged(std::uint32_t row) const;
@@ -38,6 +40,9 @@ private:
         QHash<std::uint32_t, QVariant> Spill;
     };
     const FieldChanges* FindField(int field) const;
+    FieldChanges& FieldOf(int field);
+    // The value's code in f's table, added when there is room; 0 when full.
+    static int CodeOf(FieldChanges& f, const QVariant& value);
 
     std::vector<FieldChanges> FFields;
 };
