@@ -92,6 +92,7 @@ TwwColumn* TwwCustomDBGrid::AddColumn(const QString& fieldName, int displayWidth
     TDataSet* dataSet = DataSet();
     column->FField = dataSet && dataSet->Active() ? dataSet->FindField(fieldName) : nullptr;
     FColumns.append(column);
+    LendLabelsToFields();
     ColumnsChanged();
     return column;
 }
@@ -254,10 +255,33 @@ void TwwCustomDBGrid::GridFieldsChanged()
     }
     for (TwwColumn* column : FColumns)
         column->FField = active ? dataSet->FindField(column->FieldName()) : nullptr;
+    LendLabelsToFields();
+}
+
+void TwwCustomDBGrid::LendLabelsToFields()
+{
+    // Only the fields bound now are remembered: a data set reopened has new
+    // fields.
+    QHash<const TField*, QString> lent;
+    for (const TwwColumn* column : std::as_const(FColumns)) {
+        TField* field = column->FField;
+        if (!field || !column->FLabelSet || column->FLabel.trimmed().isEmpty() || lent.contains(field))
+            continue; // a field shown twice takes the first column's title
+        const QString label =
+            column->FGroupName.isEmpty() ? column->FLabel : column->FGroupName + QStringLiteral(": ") + column->FLabel;
+        const QString own = field->DisplayLabel();
+        const auto before = FLentLabels.constFind(field);
+        if (own != field->FieldName() && (before == FLentLabels.constEnd() || *before != own))
+            continue;
+        field->SetDisplayLabel(label);
+        lent.insert(field, label);
+    }
+    FLentLabels = std::move(lent);
 }
 
 void TwwCustomDBGrid::ColumnChanged()
 {
+    LendLabelsToFields();
     if (!Model())
         return;
     LayoutColumns();

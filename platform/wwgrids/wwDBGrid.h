@@ -11,6 +11,7 @@
 //
 // Column indexes of Columns/Fields count the displayed fields; ColCount and
 // ColWidths count all cell columns, the indicator column first when shown.
+#include <QHash>
 #include <QList>
 
 #include "platform/datagrid/DataGrid.h"
@@ -161,6 +162,12 @@ protected:
 
 private:
     bool HasIndicator() const { return FOptions.Contains(TwwDBGridOption::Indicator); }
+    // A column with a title of its own lends it (after its group's title) to
+    // its field as the field's display label, as the original grid does, so
+    // that what works on the data set alone (the grid tools' dialogs and
+    // reports) names the field as the grid shows it. A label the field has
+    // of its own stays; one lent before is replaced.
+    void LendLabelsToFields();
 
     QList<TwwColumn*> FColumns;
     bool FOwnColumns = false;
@@ -169,6 +176,7 @@ private:
     TAlignment FTitleAlignment = taLeftJustify;
     bool FTitleButtons = false;
     int FFixedCols = 0;
+    QHash<const TField*, QString> FLentLabels;
 };
 
 class TwwDBGrid : public TQtScrollControl<TDataGridView, TwwCustomDBGrid> {

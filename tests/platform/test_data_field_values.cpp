@@ -186,6 +186,13 @@ private slots:
         QCOMPARE(query.SetFieldValues(mark, Invert), 6);
         QCOMPARE(marks(), QStringLiteral("------"));
 
+        // A row inserted here gets it too.
+        query.Append();
+        query.FieldByName("ID")->SetAsInteger(7);
+        query.Post();
+        query.SetFieldValueOfAll(mark, "#");
+        QCOMPARE(marks(), QStringLiteral("#######"));
+
         // A refresh reads the rows anew, without the writes.
         reopen();
         query.SetFieldValueOfAll(mark, "+");

@@ -47,6 +47,14 @@ private slots:
         for (int r = 0; r < 500; r += 37)
             QCOMPARE(data.FetchedValueAt(r, 2).toString(), QStringLiteral("Changed %1").arg(r + 1));
         QCOMPARE(data.FetchedValueAt(3, 0).toString(), QStringLiteral("-"));
+        // One value for every row, outside the coded values and then one of
+        // them, replaces every row's own.
+        for (const QString& value : { QStringLiteral("Same"), QStringLiteral("Changed 7") }) {
+            data.SetFieldValueOfAll(name, value);
+            for (int r = 0; r < 500; r += 37)
+                QCOMPARE(data.FetchedValueAt(r, 2).toString(), value);
+            QCOMPARE(data.FetchedValueAt(499, 2).toString(), value);
+        }
     }
 };
 

@@ -53,6 +53,30 @@ private slots:
         }
     }
 
+    // What works on the data set alone (the grid tools' dialogs, reports)
+    // names a field as the grid's title shows it.
+    void columnTitlesBecomeFieldLabels()
+    {
+        TWwFixture f;
+        f.data->FieldByName("ID")->SetDisplayLabel(QStringLiteral("Номер")); // its own stays
+        f.SessionColumns();
+        f.Show();
+        auto label = [&](const char* name) { return f.data->FieldByName(name)->DisplayLabel(); };
+        QCOMPARE(label("ID"), QStringLiteral("Номер"));
+        QCOMPARE(label("CREATED"), QStringLiteral("Расчет: Дата")); // shown twice: the first title
+        QCOMPARE(label("NAME"), QStringLiteral("Расчет: Исполнитель"));
+        QCOMPARE(label("RCHECK"), QStringLiteral("RCHECK"));
+        QCOMPARE(f.grid->Columns(3)->DisplayLabel(), QStringLiteral("Дата"));
+
+        // A translated title is lent again; a label given since stays.
+        f.grid->Columns(1)->SetGroupName(QStringLiteral("Calculation"));
+        f.grid->Columns(1)->SetDisplayLabel(QStringLiteral("Date"));
+        QCOMPARE(label("CREATED"), QStringLiteral("Calculation: Date"));
+        f.data->FieldByName("NAME")->SetDisplayLabel(QStringLiteral("Кто"));
+        f.grid->Columns(2)->SetDisplayLabel(QStringLiteral("Done by"));
+        QCOMPARE(label("NAME"), QStringLiteral("Кто"));
+    }
+
     void groupTitleSpansItsColumns()
     {
         TWwFixture f;
