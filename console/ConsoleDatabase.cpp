@@ -222,6 +222,11 @@ bool TConsoleDatabase::ConnectServerAs(const QString& Role)
     }
 }
 
+bool TConsoleDatabase::ReadOnly() const
+{
+    return FSession && FSession->ReadOnly();
+}
+
 QString TConsoleDatabase::ConnectedRole() const
 {
     if (!FServer || !FSession)

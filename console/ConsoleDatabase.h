@@ -71,6 +71,9 @@ public:
 
     // The session modules work in; null while the database is not open.
     TOraSession* Session() const { return FSession; }
+    // The session is open on a folder it cannot write: it reads, and every
+    // change is refused. As the last connect of the session found it.
+    bool ReadOnly() const;
 
     // The users the database knows, by name; empty when it is not open.
     QList<zel::database::User> Users();

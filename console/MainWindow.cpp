@@ -189,10 +189,17 @@ bool TConsoleMainForm::ConnectDatabase(const QString& Folder, bool CreateFolder)
     FHandshake->SetSession(TConsoleDatabase::SchemaName(), FDatabase->Session());
     if (ok) {
         ShowDatabase();
-        SetStatus(FDatabase->Created() ? Tr("Создана демонстрационная база данных") : Tr("База данных подключена"));
+        if (FDatabase->Created())
+            SetStatus(Tr("Создана демонстрационная база данных"));
+        else if (FDatabase->ReadOnly())
+            SetStatus(Tr("База данных подключена только для чтения"));
+        else
+            SetStatus(Tr("База данных подключена"));
+        WarnIfReadOnly();
     } else {
         FDatabaseLabel->setText(TrFormat("База данных не подключена: %s", FDatabase->ErrorText()));
         FDatabaseLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+        FDatabaseLabel->setToolTip(QString());
         SetStatus(Tr("База данных не подключена"));
         ShowError(FDatabase->ErrorText() + QLatin1Char('\n')
             + Tr("Сервисы будут показаны, но открыть их нельзя, пока база данных не подключена."));
@@ -204,11 +211,30 @@ void TConsoleMainForm::ShowDatabase()
 {
     QString text = TrFormat("База данных: %s (схема %s)", FDatabase->DisplayName(),
         TConsoleDatabase::SchemaName());
+    // Kept in sight while it lasts: a box is read once, the label stays.
+    const bool readOnly = FDatabase->ReadOnly();
+    if (readOnly)
+        text += QStringLiteral("; ") + Tr("только для чтения, изменения не сохраняются");
     if (FDatabase->User())
         text += QStringLiteral("; ") + TrFormat("пользователь: %s (%s)", FDatabase->User()->name,
             FDatabase->User()->login);
     FDatabaseLabel->setText(text);
-    FDatabaseLabel->setStyleSheet(QString());
+    FDatabaseLabel->setToolTip(readOnly ? ReadOnlyText() : QString());
+    FDatabaseLabel->setStyleSheet(readOnly ? QStringLiteral("color: #9a5b00; font-weight: bold;") : QString());
+}
+
+QString TConsoleMainForm::ReadOnlyText() const
+{
+    return TrFormat("Папка базы данных %s недоступна для записи: база данных открыта только для чтения.",
+               FDatabase->DisplayName())
+        + QLatin1Char('\n') + Tr("Изменения не могут быть сохранены.");
+}
+
+void TConsoleMainForm::WarnIfReadOnly()
+{
+    // Told at connect, before the user's first change fails.
+    if (FDatabase->ReadOnly())
+        MessageBox(Handle(), ReadOnlyText(), Tr("Предупреждение"), MB_OK | MB_ICONWARNING);
 }
 
 bool TConsoleMainForm::LogIn(const QString& UserName, bool Remember)
@@ -433,8 +459,11 @@ void TConsoleMainForm::OpenCurrentService()
             + QLatin1Char('\n') + FDatabase->ErrorText());
         return;
     }
-    if (lost)
+    if (lost) {
+        ShowDatabase();
         SetStatus(Tr("Соединение с базой данных восстановлено"));
+        WarnIfReadOnly();
+    }
 
     const QString mode = CurrentAccessMode();
     SetStatus(TrFormat("Открытие сервиса \"%s\"...", service.Name));

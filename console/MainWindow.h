@@ -38,7 +38,9 @@ public:
     // Start-up, in this order. Each step reports its own faults in a message
     // box and leaves the console usable.
     // Opens the database session; false when it could not be opened (the
-    // services are still listed, but none can be opened).
+    // services are still listed, but none can be opened). A database open
+    // for reading only is told in a warning and marked in the database
+    // label while it lasts.
     bool ConnectDatabase(const QString& Folder, bool CreateFolder);
     // Who works, once the database is open: the user named (a login or full
     // name; an unknown one is reported), else the one chosen in the login
@@ -110,6 +112,10 @@ private:
     bool AskUser();
     std::optional<QString> AskPassword(const QString& Role);
     void ShowDatabase();
+    // A database open for reading only: the words of the warning and of the
+    // database label's hint, and the warning itself after a connect.
+    QString ReadOnlyText() const;
+    void WarnIfReadOnly();
     int WindowOf(const QString& ServiceGUID) const;
     void FreeServiceWindows();
 

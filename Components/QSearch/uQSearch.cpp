@@ -171,7 +171,11 @@ void TQSearch::SetGrid(TCustomGrid* Grid)
         return;
     const bool designing = HasState(csDesigning);
     if (FGrid) {
-        if (!designing && FOldGridWndProc.Assigned())
+        // Only our own procedure is given back: one set over ours since, or
+        // one that took ours away, stays (what we kept may be gone by now,
+        // as a grid adapter freed before us).
+        if (!designing && FOldGridWndProc.Assigned()
+            && FGrid->WindowProc.SameBinding(MethodOf(this, &TQSearch::WndMethod)))
             FGrid->WindowProc = FOldGridWndProc;
         RemoveFreeNotification(FGrid);
     }

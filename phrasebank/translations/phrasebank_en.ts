@@ -124,6 +124,10 @@
     <message><source>Нет открытого окна сервиса</source><translation>No service window is open</translation></message>
     <message><source>Подключение к базе данных...</source><translation>Connecting to the database...</translation></message>
     <message><source>База данных подключена</source><translation>Database connected</translation></message>
+    <message><source>База данных подключена только для чтения</source><translation>Database connected for reading only</translation></message>
+    <message><source>только для чтения, изменения не сохраняются</source><translation>read only, changes are not saved</translation></message>
+    <message><source>Папка базы данных %s недоступна для записи: база данных открыта только для чтения.</source><translation>The database folder %s cannot be written: the database is open for reading only.</translation></message>
+    <message><source>Изменения не могут быть сохранены.</source><translation>Changes cannot be saved.</translation></message>
     <message><source>База данных не подключена</source><translation>Database not connected</translation></message>
     <message><source>База данных: %s (схема %s)</source><translation>Database: %s (schema %s)</translation></message>
     <message><source>База данных не подключена: %s</source><translation>Database not connected: %s</translation></message>

@@ -487,6 +487,33 @@ private slots:
         QCOMPARE(second->GetGrid(), static_cast<TCustomGrid*>(nullptr));
         second->Free();
     }
+
+    // A procedure the grid had before the search (a grid adapter's, say)
+    // taken away before the search goes, as a form frees its grid adapters
+    // before its components: the search must not put that one back, or the
+    // grid's next message calls into a freed object.
+    void freeingLeavesAProcedureChangedSinceAlone()
+    {
+        TCardsDatabase db;
+        TCardsForm f(db, TGridKind::Rich);
+        const TWndMethod original = f.grid->WindowProc;
+        int underneath = 0;
+        const int identity = 0;
+        f.grid->WindowProc = TWndMethod::FromCallable(&identity, [&](TMessage& m) {
+            ++underneath;
+            original(m);
+        });
+        auto* search = new TQSearch(f.form);
+        search->SetGrid(f.grid);
+        f.Show();
+        f.grid->WindowProc = original;
+        search->Free();
+        QVERIFY(f.grid->WindowProc.SameBinding(original));
+        underneath = 0;
+        f.gridWidget->resize(f.gridWidget->width() + 10, f.gridWidget->height());
+        QTest::keyClick(f.gridWidget, Qt::Key_Down);
+        QCOMPARE(underneath, 0);
+    }
 };
 
 QTEST_MAIN(TestQSearch)

@@ -3,11 +3,15 @@
 // of modules and of the database as the user meets them (message boxes are
 // answered and recorded by the platform's answering service).
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <unistd.h>
 
 #include "console/ConsoleDatabase.h"
 #include "console/ConsoleSettings.h"
@@ -15,11 +19,13 @@
 #include "console/LoginForm.h"
 #include "console/MainWindow.h"
 #include "console/ModuleCatalog.h"
+#include "database/ZelDatabase.h"
 #include "fakesvc/FakeSvc.h"
 #include "phrasebank/PhraseBank.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/windows/Modules.h"
+#include "tests/database/TestMount.h"
 
 namespace {
 
@@ -73,9 +79,36 @@ private:
 
     void Select(const QString& name) { QVERIFY(FForm->SelectService(name)); }
 
+    // A demo database in a folder of the test's own.
+    QString DemoFolder()
+    {
+        const QString folder = FDir->filePath(QStringLiteral("db"));
+        zel::database::CreateDatabase(folder);
+        zel::database::FillDemoData(folder, zel::database::DemoScale::Small);
+        return folder;
+    }
+
+    // Source as a folder that cannot be written: a read-only view of it
+    // where the test may mount, else source without its write permission,
+    // which binds all but root. Empty when neither can be had.
+    QString ReadOnlyFolder(const QString& source)
+    {
+        const QString view = FDir->filePath(QStringLiteral("ro"));
+        if (QDir().mkpath(view) && FMount->ReadOnlyView(source, view))
+            return view;
+        if (geteuid() == 0)
+            return QString();
+        FLockedFolder = source;
+        return QFile::setPermissions(source, QFile::ReadOwner | QFile::ExeOwner) ? source : QString();
+    }
+
+    std::unique_ptr<dbtest::TMount> FMount;
+    QString FLockedFolder;
+
 private slots:
     void init()
     {
+        FMount = std::make_unique<dbtest::TMount>();
         FDir = std::make_unique<QTemporaryDir>();
         QVERIFY(FDir->isValid());
         TModalAnswering::ClearRecorded();
@@ -88,6 +121,10 @@ private slots:
         if (FForm)
             FForm->Free();
         FForm = nullptr;
+        FMount.reset();
+        if (!FLockedFolder.isEmpty())
+            QFile::setPermissions(FLockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        FLockedFolder.clear();
         FDir.reset();
         DoneComLanguages();
     }
@@ -278,6 +315,81 @@ private slots:
         // Services are listed all the same.
         FForm->LoadModules();
         QCOMPARE(FForm->ServiceList()->topLevelItemCount(), 3);
+    }
+
+    // A database folder the console cannot write is opened for reading
+    // only: right after the connect a warning names the folder, and the
+    // database label keeps the mark, also once the user logged in. A
+    // writable folder shows neither.
+    void readOnlyDatabaseIsToldAtConnect_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("writable folder") << false;
+        QTest::newRow("folder that cannot be written") << true;
+    }
+
+    void readOnlyDatabaseIsToldAtConnect()
+    {
+        QFETCH(bool, readOnly);
+        QString folder = DemoFolder();
+        if (readOnly) {
+            folder = ReadOnlyFolder(folder);
+            if (folder.isEmpty())
+                QSKIP("root may write anywhere and this machine lets no test mount a read-only view");
+        }
+        QVERIFY(FForm->ConnectDatabase(folder, false));
+
+        const QString mark = QStringLiteral("только для чтения, изменения не сохраняются");
+        QCOMPARE(TModalAnswering::Recorded().size(), readOnly ? 1 : 0);
+        if (readOnly) {
+            const TRecordedBox box = TModalAnswering::Recorded().at(0);
+            QCOMPARE(box.caption, QStringLiteral("Предупреждение"));
+            QCOMPARE(box.icon(), MB_ICONWARNING);
+            QCOMPARE(box.owner, FForm->Handle());
+            QCOMPARE(box.text,
+                QStringLiteral("Папка базы данных %1 недоступна для записи: база данных открыта только для чтения.\n"
+                               "Изменения не могут быть сохранены.")
+                    .arg(QDir::toNativeSeparators(folder)));
+            QCOMPARE(FForm->StatusText(), QStringLiteral("База данных подключена только для чтения"));
+        } else {
+            QCOMPARE(FForm->StatusText(), QStringLiteral("База данных подключена"));
+        }
+        QCOMPARE(FForm->DatabaseText().contains(mark), readOnly);
+        auto* label = FForm->AsWidget()->findChild<QLabel*>(QStringLiteral("DatabaseLabel"));
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->toolTip().isEmpty(), !readOnly);
+
+        // The user can still log in and read; the mark stays.
+        QVERIFY(FForm->LogIn(QStringLiteral("admin"), false));
+        QVERIFY2(FForm->DatabaseText().contains(QStringLiteral("Администратор")), qPrintable(FForm->DatabaseText()));
+        QCOMPARE(FForm->DatabaseText().contains(mark), readOnly);
+        QCOMPARE(TModalAnswering::Recorded().size(), readOnly ? 1 : 0);
+    }
+
+    // The mark lasts as long as the read-only session: connecting again to
+    // a folder that can be written takes it away, and each connect to one
+    // that cannot be written says so again.
+    void readOnlyMarkFollowsTheConnection()
+    {
+        const QString writable = DemoFolder();
+        const QString readOnly = ReadOnlyFolder(writable);
+        if (readOnly.isEmpty())
+            QSKIP("root may write anywhere and this machine lets no test mount a read-only view");
+        if (readOnly == writable)
+            QSKIP("without a read-only view the folder has one state at a time");
+        const QString mark = QStringLiteral("только для чтения");
+
+        QVERIFY(FForm->ConnectDatabase(readOnly, false));
+        QVERIFY(FForm->DatabaseText().contains(mark));
+        QVERIFY(FForm->ConnectDatabase(writable, false));
+        QVERIFY2(!FForm->DatabaseText().contains(mark), qPrintable(FForm->DatabaseText()));
+        auto* label = FForm->AsWidget()->findChild<QLabel*>(QStringLiteral("DatabaseLabel"));
+        QVERIFY(label->toolTip().isEmpty());
+        QVERIFY(label->styleSheet().isEmpty());
+        QCOMPARE(TModalAnswering::Recorded().size(), 1);
+        QVERIFY(FForm->ConnectDatabase(readOnly, false));
+        QVERIFY(FForm->DatabaseText().contains(mark));
+        QCOMPARE(TModalAnswering::Recorded().size(), 2);
     }
 
     void moduleFaultsAreShownOnLoading()

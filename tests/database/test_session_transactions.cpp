@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -15,6 +14,7 @@
 #include <unistd.h>
 
 #include "DbTestSupport.h"
+#include "TestMount.h"
 #include "platform/data/OraQuery.h"
 #include "platform/data/OraStoredProc.h"
 
@@ -101,42 +101,6 @@ QString MessageOf(F&& f)
     }
     return QStringLiteral("<no exception>");
 }
-
-bool Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A mount made by the test, taken away again at the end.
-class TMount {
-public:
-    ~TMount()
-    {
-        if (!FPoint.isEmpty())
-            Run("umount", { "-l", FPoint });
-    }
-    bool Tmpfs(const QString& point, int kilobytes)
-    {
-        return Made(point, Run("mount", { "-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes), "tmpfs", point }));
-    }
-    bool ReadOnlyView(const QString& source, const QString& point)
-    {
-        if (!Made(point, Run("mount", { "--bind", source, point })))
-            return false;
-        return Run("mount", { "-o", "remount,bind,ro", point });
-    }
-
-private:
-    bool Made(const QString& point, bool ok)
-    {
-        if (ok)
-            FPoint = point;
-        return ok;
-    }
-    QString FPoint;
-};
 
 // Fills the file system of a folder to the last byte.
 void FillUp(const QString& path)
