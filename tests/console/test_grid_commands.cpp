@@ -27,8 +27,8 @@
 namespace {
 
 const QString ServiceName = QStringLiteral("Вельта (КРЖ)");
-// The session number as the grid-tools dialogs offer it.
-const QString SessionField = QStringLiteral("SESSION_ID");
+// The session number as the grid-tools dialogs offer it: by the grid's title.
+const QString SessionField = QStringLiteral("№");
 
 template <class W>
 W* Child(TCustomForm* form, const char* name)
