@@ -23,35 +23,13 @@
 #include "console/WalkInput.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/windows/Modules.h"
+#include "../griddesk/DialogDriving.h"
 
 namespace {
 
 const QString ServiceName = QStringLiteral("Вельта (КРЖ)");
 // The session number as the grid-tools dialogs offer it: by the grid's title.
 const QString SessionField = QStringLiteral("№");
-
-template <class W>
-W* Child(TCustomForm* form, const char* name)
-{
-    W* widget = form->AsWidget()->findChild<W*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s in %s", name, qPrintable(form->Name()));
-    return widget;
-}
-
-void Choose(TCustomForm* form, const char* name, const QString& text)
-{
-    QComboBox* box = Child<QComboBox>(form, name);
-    const int index = box->findText(text);
-    if (index < 0)
-        qFatal("no item %s in %s", qPrintable(text), name);
-    box->setCurrentIndex(index);
-}
-
-void ClickButton(TCustomForm* form, const char* name)
-{
-    QTest::mouseClick(Child<QPushButton>(form, name), Qt::LeftButton);
-}
 
 // Fills in the grid-tools dialog shown as a user would: look for session 3,
 // keep session 3 only, or order the sessions by number, newest first.
@@ -60,10 +38,10 @@ void WorkDialog(TCustomForm* dialog)
     const QString name = dialog->Name();
     if (name == QLatin1String("GridDeskSortDialog")) {
         auto* fields = Child<QListWidget>(dialog, "lbFields");
-        ClickButton(dialog, "btnClear");
+        Click(dialog, "btnClear");
         fields->setCurrentItem(fields->findItems(SessionField, Qt::MatchExactly).value(0));
         Child<QComboBox>(dialog, "cbDirection")->setCurrentIndex(1); // descending
-        ClickButton(dialog, "btnAdd");
+        Click(dialog, "btnAdd");
     } else if (name == QLatin1String("GridDeskFindDialog")) {
         Choose(dialog, "cbField", SessionField);
         Child<QLineEdit>(dialog, "edText")->setText(QStringLiteral("3"));
@@ -74,7 +52,7 @@ void WorkDialog(TCustomForm* dialog)
         Choose(dialog, "cbOperator", QStringLiteral("равно"));
         Child<QLineEdit>(dialog, "edValue")->setText(QStringLiteral("3"));
     }
-    ClickButton(dialog, "btnOk");
+    Click(dialog, "btnOk");
 }
 
 // The numbers of the sessions the grid shows, in order.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "../platform/test_data_fixture.h"
+#include "DialogDriving.h"
 #include "ComUnits/uComFormLibInt.h"
 #include "platform/data/OraQuery.h"
 #include "platform/vcl/Dialogs.h"
@@ -90,56 +91,6 @@ private:
     QTemporaryDir FDir;
     std::unique_ptr<TOraSession> FSession;
 };
-
-// Working a dialog: the handler gets the form and fills it in.
-template <class W>
-W* Child(TCustomForm* form, const char* name)
-{
-    W* widget = form->AsWidget()->findChild<W*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s in %s", name, qPrintable(form->Name()));
-    return widget;
-}
-
-inline void Click(TCustomForm* form, const char* name)
-{
-    QTest::mouseClick(Child<QPushButton>(form, name), Qt::LeftButton);
-}
-
-inline void Type(TCustomForm* form, const char* name, const QString& text)
-{
-    QLineEdit* edit = Child<QLineEdit>(form, name);
-    edit->clear();
-    // Typed where the test's keyboard has the keys; other letters are inserted.
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() >= 32 && ch.unicode() < 127; });
-    if (ascii)
-        QTest::keyClicks(edit, text);
-    else
-        edit->insert(text);
-}
-
-inline void Choose(TCustomForm* form, const char* name, const QString& text)
-{
-    QComboBox* box = Child<QComboBox>(form, name);
-    const int index = box->findText(text);
-    if (index < 0)
-        qFatal("no item %s in %s", qPrintable(text), name);
-    box->setCurrentIndex(index);
-}
-
-// Runs Work with Handler answering each dialog; the handler's result is the
-// modal result (mrNone: the dialog closed itself through its buttons).
-inline void WithDialogs(const TModalAnswering::TDialogHandler& handler, const std::function<void()>& work)
-{
-    TModalAnswering::SetDialogHandler(handler);
-    try {
-        work();
-    } catch (...) {
-        TModalAnswering::SetDialogHandler(nullptr);
-        throw;
-    }
-    TModalAnswering::SetDialogHandler(nullptr);
-}
 
 // The texts of the boxes shown since the last ClearRecorded.
 inline QStringList BoxTexts()
