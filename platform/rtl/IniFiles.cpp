@@ -95,6 +95,18 @@ bool isHeader(TLineKind kind)
     return kind == TLineKind::Header || kind == TLineKind::BadHeader;
 }
 
+// The section a readable header line names, as SimpleIni compares names
+// (blanks around it dropped, ASCII letters folded).
+QString headerKey(const QString& line)
+{
+    const QString text = stripBlanks(line);
+    QString name = stripBlanks(text.mid(1, text.indexOf(u']') - 1));
+    for (QChar& c : name)
+        if (c.unicode() < 128)
+            c = c.toLower();
+    return name;
+}
+
 } // namespace
 
 // CSimpleIniA is SimpleIni's case-insensitive flavour (its comparison folds
@@ -112,6 +124,10 @@ struct TIniFile::Impl {
     // after a tag no file holds. Save puts the lines back in their place.
     const QString shelfTag = QStringLiteral("zel-unread ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QHash<QString, QString> shelved; // placeholder line -> the lines it stands for
+    // SimpleIni writes a header as "[name]": blanks before it and text after
+    // "]" (a comment) would be lost. Each section's first header line as the
+    // file has it, by headerKey.
+    QHash<QString, QString> headers;
     QList<TIniFileLine> unreadable;
 
     explicit Impl(const QString& name)
@@ -128,12 +144,16 @@ struct TIniFile::Impl {
     QString Shelve(const QString& text)
     {
         shelved.clear();
+        headers.clear();
         unreadable.clear();
         const QStringList lines = text.split(u'\n');
         QStringList out;
         for (qsizetype i = 0; i < lines.size();) {
             const QString line = withoutCr(lines.at(i));
             const TLineKind kind = classify(line);
+            // The first one: SimpleIni merges the others into its section.
+            if (kind == TLineKind::Header && !headers.contains(headerKey(line)))
+                headers.insert(headerKey(line), line);
             if (kind != TLineKind::BadHeader && kind != TLineKind::Stray) {
                 out << lines.at(i++);
                 continue;
@@ -161,13 +181,20 @@ struct TIniFile::Impl {
 
     QString Unshelve(const QString& text) const
     {
-        if (shelved.isEmpty())
+        if (shelved.isEmpty() && headers.isEmpty())
             return text;
         QStringList lines = text.split(u'\n');
         for (QString& line : lines) {
             const auto found = shelved.constFind(line);
-            if (found != shelved.constEnd())
+            if (found != shelved.constEnd()) {
                 line = *found;
+                continue;
+            }
+            if (classify(line) != TLineKind::Header)
+                continue;
+            const auto header = headers.constFind(headerKey(line));
+            if (header != headers.constEnd())
+                line = *header;
         }
         return lines.join(u'\n');
     }

@@ -344,6 +344,36 @@ private slots:
         QCOMPARE(ini.ReadSection(QStringLiteral("Other")).filter(QStringLiteral("zel")), QStringList());
     }
 
+    // A header is written back as the file has it: blanks before it and a
+    // comment after its "]" stay, and its keys are read and written as ever.
+    void headerLinesStayAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("comment after ]") << QByteArray("[Console] ; the console's own");
+        QTest::newRow("blanks around") << QByteArray("  [ Console ]\t");
+        QTest::newRow("second ]") << QByteArray("[Console]]");
+        QTest::newRow("other case") << QByteArray("[CONSOLE] # upper");
+    }
+    void headerLinesStayAsWritten()
+    {
+        QFETCH(QByteArray, header);
+        const QString name = Path(QStringLiteral("headers.ini"));
+        const QByteArray content = "[Other]\r\nA=1\r\n\r\n" + header + "\r\nUser=admin\r\n\r\n[Last] ; end\r\nB=2\r\n";
+        writeAll(name, content);
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadString(QStringLiteral("Console"), QStringLiteral("User"), QString()), QStringLiteral("admin"));
+        ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("Count"), 1);
+        ini.WriteString(QStringLiteral("Console"), QStringLiteral("Language"), QStringLiteral("en"));
+        const QByteArray bytes = readAll(name);
+        QVERIFY2(bytes.contains("\r\n" + header + "\r\nUser=admin\r\nLanguage=en\r\n"), bytes.constData());
+        QVERIFY2(bytes.contains("\r\n[Last] ; end\r\nB=2"), bytes.constData());
+        QCOMPARE(bytes.count('['), content.count('['));
+        TIniFile again(name);
+        QCOMPARE(again.ReadString(QStringLiteral("Console"), QStringLiteral("Language"), QString()), QStringLiteral("en"));
+        QCOMPARE(again.ReadInteger(QStringLiteral("Other"), QStringLiteral("Count"), 0), 1);
+        QCOMPARE(again.ReadSections(), QStringList({ "Other", header.contains("CONSOLE") ? "CONSOLE" : "Console", "Last" }));
+    }
+
     // A code-page file whose first line is blank and whose next bytes happen
     // to be a UTF-8 byte order mark: SimpleIni drops the blank line, and
     // written back as it stands the file would start with the mark and be
