@@ -152,7 +152,9 @@ struct TIniFile::Impl {
             const QString line = withoutCr(lines.at(i));
             const TLineKind kind = classify(line);
             // The first one: SimpleIni merges the others into its section.
-            if (kind == TLineKind::Header && !headers.contains(headerKey(line)))
+            // A NUL ends what SimpleIni reads of the file: written back, it
+            // would hide every line after it.
+            if (kind == TLineKind::Header && !line.contains(QChar(0)) && !headers.contains(headerKey(line)))
                 headers.insert(headerKey(line), line);
             if (kind != TLineKind::BadHeader && kind != TLineKind::Stray) {
                 out << lines.at(i++);

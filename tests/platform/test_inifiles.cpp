@@ -374,6 +374,18 @@ private slots:
         QCOMPARE(again.ReadSections(), QStringList({ "Other", header.contains("CONSOLE") ? "CONSOLE" : "Console", "Last" }));
     }
 
+    // A NUL ends what the file is read to: a header with one after its "]"
+    // is written without it, so that what is written after it is read.
+    void nulAfterAHeaderHidesNothingWritten()
+    {
+        const QString name = Path(QStringLiteral("nul.ini"));
+        static const char content[] = "[Console]\0 rest\r\n";
+        writeAll(name, QByteArray(content, sizeof content - 1));
+        TIniFile ini(name);
+        ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("Count"), 1);
+        QCOMPARE(TIniFile(name).ReadInteger(QStringLiteral("Other"), QStringLiteral("Count"), 0), 1);
+    }
+
     // A code-page file whose first line is blank and whose next bytes happen
     // to be a UTF-8 byte order mark: SimpleIni drops the blank line, and
     // written back as it stands the file would start with the mark and be
