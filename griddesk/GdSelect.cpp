@@ -37,13 +37,14 @@ void SelectRows(TDataSet* DataSet, unsigned char Mode, const QString& FieldName,
     const QVariant uncheckedValue = CheckValue(field, false);
     const bool byRow = RowHandler && RowHandler->Assigned();
     const bool aux = AuxHandler && AuxHandler->Assigned();
+    const bool bulk = !byRow && DataSet->ChangesStayLocal() && DataSet->CanModify();
 
     if (aux)
         (*AuxHandler)(DataSet);
-    if (!byRow && Mode != 3 && DataSet->ChangesStayLocal() && DataSet->CanModify()) {
+    if (bulk && Mode != 3) {
         // One mark for every row: the rows not fetched yet get it as they come.
         DataSet->SetFieldValueOfAll(field, NewMark(Mode, false) ? checkedValue : uncheckedValue);
-    } else if (!byRow && DataSet->ChangesStayLocal() && DataSet->CanModify()) {
+    } else if (bulk) {
         DataSet->SetFieldValues(field, [&](const QVariant& old, QVariant& now) {
             const bool was = IsChecked(field, old);
             const bool mark = NewMark(Mode, was);
