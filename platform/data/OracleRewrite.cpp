@@ -46,6 +46,20 @@ int PrevSignificant(const TTokens& t, int i)
     return -1;
 }
 
+// Follows the bracket depth through a token: true when it is a bracket.
+bool FollowBrackets(const TSqlToken& x, int& depth)
+{
+    if (x.IsSymbol("(")) {
+        ++depth;
+        return true;
+    }
+    if (x.IsSymbol(")")) {
+        --depth;
+        return true;
+    }
+    return false;
+}
+
 int MatchParen(const TTokens& t, int open)
 {
     int depth = 0;
@@ -83,11 +97,7 @@ QList<TTokens> SplitTop(const TTokens& t, const char* symbol)
     TTokens current;
     int depth = 0;
     for (const TSqlToken& x : t) {
-        if (x.IsSymbol("("))
-            ++depth;
-        else if (x.IsSymbol(")"))
-            --depth;
-        if (depth == 0 && x.IsSymbol(symbol)) {
+        if (!FollowBrackets(x, depth) && depth == 0 && x.IsSymbol(symbol)) {
             parts.append(current);
             current.clear();
             continue;
@@ -138,14 +148,9 @@ TTokens WithoutOuterJoinMarks(const TTokens& t)
 bool HasTopWord(const TTokens& t, const char* word)
 {
     int depth = 0;
-    for (const TSqlToken& x : t) {
-        if (x.IsSymbol("("))
-            ++depth;
-        else if (x.IsSymbol(")"))
-            --depth;
-        else if (depth == 0 && x.IsWord(word))
+    for (const TSqlToken& x : t)
+        if (!FollowBrackets(x, depth) && depth == 0 && x.IsWord(word))
             return true;
-    }
     return false;
 }
 
@@ -429,19 +434,17 @@ QList<TTokens> Conjuncts(const TTokens& condition, const TOracleRewriteRules& R)
     int depth = 0;
     bool inBetween = false;
     for (const TSqlToken& x : condition) {
-        if (x.IsSymbol("("))
-            ++depth;
-        else if (x.IsSymbol(")"))
-            --depth;
-        else if (depth == 0 && x.IsWord("BETWEEN"))
-            inBetween = true;
-        else if (depth == 0 && x.IsWord("AND")) {
-            if (inBetween) {
-                inBetween = false;
-            } else {
-                parts.append(current);
-                current.clear();
-                continue;
+        if (!FollowBrackets(x, depth) && depth == 0) {
+            if (x.IsWord("BETWEEN")) {
+                inBetween = true;
+            } else if (x.IsWord("AND")) {
+                if (inBetween) {
+                    inBetween = false;
+                } else {
+                    parts.append(current);
+                    current.clear();
+                    continue;
+                }
             }
         }
         current.append(x);
@@ -496,15 +499,7 @@ TTokens RewriteOuterJoins(const TTokens& t, const TOracleRewriteRules& R)
     int depth = 0, selectAt = -1, fromAt = -1, whereAt = -1, endAt = int(t.size());
     for (int i = 0; i < t.size(); ++i) {
         const TSqlToken& x = t.at(i);
-        if (x.IsSymbol("(")) {
-            ++depth;
-            continue;
-        }
-        if (x.IsSymbol(")")) {
-            --depth;
-            continue;
-        }
-        if (depth != 0 || x.IsSpace())
+        if (FollowBrackets(x, depth) || depth != 0 || x.IsSpace())
             continue;
         if (selectAt < 0) {
             if (!x.IsWord("SELECT"))
@@ -670,10 +665,7 @@ TTokens RewriteDmlAlias(const TTokens& in)
     TTokens out;
     for (int i = 0; i < t.size(); ++i) {
         const TSqlToken& x = t.at(i);
-        if (x.IsSymbol("("))
-            ++depth;
-        else if (x.IsSymbol(")"))
-            --depth;
+        FollowBrackets(x, depth);
         if (depth == 0 && x.IsWord("SET")) {
             inSet = true;
             expectTarget = true;
